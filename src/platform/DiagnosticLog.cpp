@@ -1,0 +1,55 @@
+#include "platform/DiagnosticLog.h"
+
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace barvik {
+namespace {
+
+std::string OnOff(bool on) { return on ? "an" : "aus"; }
+
+} // namespace
+
+void DiagnosticLog::SendNamedValue(const std::string& name, const std::string& value)
+{
+    if (!Enabled)
+        return;
+    const std::string line = FormatDateTime("hh:nn:ss.zzz", NowParts()) + " " + name + " = '" + value + "'";
+    if (ViewerActive)
+        std::cerr << line << std::endl;
+    if (LogFileActive && !LogFileName.empty()) {
+        // Diagnostics must never disturb the program: a log file that cannot be written is skipped.
+        std::ofstream file(LogFilePath + LogFileName, std::ios::binary | std::ios::app);
+        file << EncodeCp1252(line) << "\r\n";
+    }
+}
+
+void DiagnosticLog::SendNamedInteger(const std::string& name, std::int64_t value)
+{
+    SendNamedValue(name, std::to_string(value));
+}
+
+void DiagnosticLog::SendNamedBoolean(const std::string& name, bool value)
+{
+    SendNamedValue(name, std::string(value ? "True" : "False"));
+}
+
+std::string DiagnosticLog::DestinationDescription() const
+{
+    std::string logFile = OnOff(LogFileActive);
+    if (LogFileActive)
+        logFile += " (" + LogFilePath + LogFileName + ")";
+    return "Viewer: " + OnOff(ViewerActive) + "; LogFile: " + logFile + "; TCP: " +
+           (TcpConnectionRequested ? "localhost" : "aus");
+}
+
+DiagnosticLog& CodeSite()
+{
+    static DiagnosticLog log;
+    return log;
+}
+
+} // namespace barvik

@@ -1,0 +1,31 @@
+#include "platform/Error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace barvik {
+
+FileError::FileError(std::string path, std::string reason)
+    : Error("Datei \"" + path + "\": " + reason), path_(std::move(path)), reason_(std::move(reason))
+{
+}
+
+std::string SystemErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOENT: return "Die Datei oder der Pfad wurde nicht gefunden.";
+    case EACCES:
+    case EPERM: return "Zugriff verweigert.";
+    case EROFS: return "Das Dateisystem ist schreibgeschützt.";
+    case ENOSPC: return "Auf dem Datenträger ist nicht genügend Speicherplatz verfügbar.";
+    case EDQUOT: return "Das Speicherkontingent ist erschöpft.";
+    case EWOULDBLOCK: return "Die Datei wird von einem anderen Prozess verwendet.";
+    case EISDIR: return "Der Pfad ist ein Verzeichnis.";
+    case ENOTDIR: return "Ein Teil des Pfades ist kein Verzeichnis.";
+    case EIO: return "Ein-/Ausgabefehler.";
+    case EBUSY: return "Das Gerät oder die Ressource ist belegt.";
+    default: return std::strerror(errorNumber);
+    }
+}
+
+} // namespace barvik

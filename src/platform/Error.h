@@ -1,0 +1,30 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace barvik {
+
+// An error whose text is meant for the user (German) or names what failed and where.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file operation the system refused; the path and the system's reason are kept apart so that
+// each caller can build its own message around them.
+class FileError : public Error {
+public:
+    FileError(std::string path, std::string reason);
+    const std::string& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
+};
+
+// The German text for an errno value, as the user should read it.
+std::string SystemErrorText(int errorNumber);
+
+} // namespace barvik

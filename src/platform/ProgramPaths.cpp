@@ -1,0 +1,76 @@
+#include "platform/ProgramPaths.h"
+
+#include "platform/Error.h"
+
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+namespace barvik {
+namespace {
+
+std::string& ProgramFileOverride()
+{
+    static std::string path;
+    return path;
+}
+
+} // namespace
+
+std::string ProgramFile()
+{
+    if (!ProgramFileOverride().empty())
+        return ProgramFileOverride();
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length < 0)
+        throw Error("Der Pfad des Programms kann nicht ermittelt werden: " + SystemErrorText(errno));
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+void SetProgramFile(std::string path) { ProgramFileOverride() = std::move(path); }
+
+std::string ProgramDirectory() { return IncludeTrailingPathDelimiter(ExtractFileDir(ProgramFile())); }
+
+std::string ProgramFileName() { return ExtractFileName(ProgramFile()); }
+
+std::string CurrentDirectory()
+{
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        throw Error("Das aktuelle Verzeichnis kann nicht ermittelt werden: " + SystemErrorText(errno));
+    return IncludeTrailingPathDelimiter(buffer);
+}
+
+std::string IncludeTrailingPathDelimiter(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string ExtractFileDir(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return "";
+    return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+std::string ExtractFileName(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+    std::string result(hasExtension ? path.substr(0, dot) : path);
+    result += ext;
+    return result;
+}
+
+} // namespace barvik

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace barvik {
+
+// The running program's file (full path), e.g. "/opt/barvik/barvik".
+std::string ProgramFile();
+// Tests and tools that play the program from another place set its file here.
+void SetProgramFile(std::string path);
+// The program file's directory, ending in "/".
+std::string ProgramDirectory();
+// The program file's name without directory.
+std::string ProgramFileName();
+
+// The current directory, ending in "/".
+std::string CurrentDirectory();
+
+std::string IncludeTrailingPathDelimiter(std::string path);
+std::string ExtractFileDir(std::string_view path);  // without the final "/"
+std::string ExtractFileName(std::string_view path);
+// Replaces the extension of the file name (from its last "." on) by ext, or appends ext.
+std::string ChangeFileExt(std::string_view path, std::string_view ext);
+
+} // namespace barvik

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/TextUtils.h"
+
+#include <string>
+
+namespace barvik {
+
+// The typed accessors of the two settings files. Call them between a successful OpenSettings and
+// the following CloseSettings; outside that, reads give their defaults and writes do nothing.
+
+// Shows the text in an error box with one OK button.
+void ShowSettingsError(const std::string& text);
+
+std::string ReadLocalString(const std::string& section, const std::string& key, const std::string& defaultValue);
+bool ReadLocalBool(const std::string& section, const std::string& key, bool defaultValue);
+void WriteLocalString(const std::string& section, const std::string& key, const std::string& value);
+void WriteLocalBool(const std::string& section, const std::string& key, bool value);
+void EraseLocalSection(const std::string& section);
+
+std::string ReadGlobalString(const std::string& section, const std::string& key, const std::string& defaultValue);
+bool ReadGlobalBool(const std::string& section, const std::string& key, bool defaultValue);
+void WriteGlobalString(const std::string& section, const std::string& key, const std::string& value);
+void EraseGlobalSection(const std::string& section);
+void ReadGlobalSection(const std::string& section, StringList& list);
+
+} // namespace barvik

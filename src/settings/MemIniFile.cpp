@@ -1,0 +1,131 @@
+#include "settings/MemIniFile.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Error.h"
+#include "platform/FileHelpers.h"
+#include "platform/TextCompare.h"
+#include "platform/TextFormat.h"
+
+#include <algorithm>
+
+namespace barvik {
+namespace {
+
+// The key of a "key=value" line, or nullopt for a line without "=".
+std::optional<std::string_view> KeyOf(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(0, equals);
+}
+
+StringList::iterator FindKey(StringList& lines, const std::string& ident)
+{
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        const auto key = KeyOf(line);
+        return key && SameText(*key, ident);
+    });
+}
+
+std::string JoinAroundEquals(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    return TrimRight(line.substr(0, equals)) + "=" + TrimLeft(line.substr(equals + 1));
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName))
+{
+    if (!FileExists(FileName()))
+        return;
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(FileName());
+    } catch (const FileError& e) {
+        throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+    }
+    for (const std::string& rawLine : SplitLines(DecodeCp1252(bytes))) {
+        const std::string line = Trim(rawLine);
+        if (line.empty() || line.front() == ';')
+            continue;
+        std::string name;
+        if (ParseSectionHeader(line, name))
+            sections_.push_back({name, {}});
+        else if (!sections_.empty())
+            sections_.back().lines.push_back(KeyOf(line) ? JoinAroundEquals(line) : line);
+    }
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name)
+{
+    const auto it = std::find_if(sections_.begin(), sections_.end(),
+                                 [&](const Section& s) { return SameText(s.name, name); });
+    return it == sections_.end() ? nullptr : &*it;
+}
+
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& defaultValue)
+{
+    Section* s = FindSection(section);
+    if (s == nullptr)
+        return defaultValue;
+    const auto line = FindKey(s->lines, ident);
+    return line == s->lines.end() ? defaultValue : line->substr(line->find('=') + 1);
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+{
+    Section* s = FindSection(section);
+    if (s == nullptr) {
+        sections_.push_back({section, {}});
+        s = &sections_.back();
+    }
+    const auto line = FindKey(s->lines, ident);
+    if (line == s->lines.end())
+        s->lines.push_back(ident + "=" + value);
+    else
+        *line = line->substr(0, line->find('=')) + "=" + value;
+}
+
+bool TMemIniFile::SectionExists(const std::string& section) { return FindSection(section) != nullptr; }
+
+void TMemIniFile::EraseSection(const std::string& section)
+{
+    std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
+}
+
+void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident)
+{
+    if (Section* s = FindSection(section)) {
+        const auto line = FindKey(s->lines, ident);
+        if (line != s->lines.end())
+            s->lines.erase(line);
+    }
+}
+
+void TMemIniFile::ReadSectionValues(const std::string& section, StringList& values)
+{
+    values.clear();
+    if (Section* s = FindSection(section))
+        std::copy_if(s->lines.begin(), s->lines.end(), std::back_inserter(values),
+                     [](const std::string& line) { return KeyOf(line).has_value(); });
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    StringList lines;
+    for (const Section& s : sections_) {
+        lines.push_back("[" + s.name + "]");
+        lines.insert(lines.end(), s.lines.begin(), s.lines.end());
+        lines.emplace_back();
+    }
+    try {
+        ReplaceFileAtomically(FileName(), EncodeCp1252(JoinLinesCrLf(lines)));
+    } catch (const FileError& e) {
+        throw Error(FormatText("Datei \"%s\" kann nicht erstellt werden. %s", {e.Path(), e.Reason()}));
+    }
+}
+
+} // namespace barvik

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace barvik {
+
+// The local settings file Setting.Ini (start directory first, then the program's directory) and the
+// global file <program>.ini in the directory that the local file's [INI-DATEI] Global names.
+
+inline constexpr const char* kLocalSettingsFileName = "Setting.Ini";
+
+// Full path of the local settings file, or empty text when there is none.
+std::string FindLocalSettingsFile();
+
+// Writes back whatever is still open, then opens both files; the first successful opening of a run
+// applies the start-up options. False (after a warning box, unless the application is being torn
+// down) when either file is missing; then nothing is open.
+bool OpenSettings();
+
+// Closes the global file, then writes the local file back whole and closes it. A failed write-back
+// throws Error "Datei "<path>" kann nicht erstellt werden. <reason>"; the file keeps its content.
+void CloseSettings();
+
+// Module start, before any window: records the start directory and the global file's name.
+void InitializeSettingsModule();
+// Module stop, after the windows are gone: closes what is open and forgets the names.
+void FinalizeSettingsModule();
+
+bool TaskbarButtonPerWindow();
+
+} // namespace barvik

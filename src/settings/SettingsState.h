@@ -1,0 +1,25 @@
+#pragma once
+
+#include "settings/MemIniFile.h"
+#include "settings/WriteThroughIniFile.h"
+
+#include <memory>
+#include <string>
+
+namespace barvik {
+
+// The process's one settings state. Both files are open only between a successful OpenSettings and
+// the next CloseSettings.
+struct SettingsState {
+    std::unique_ptr<TMemIniFile> LocalFile;  // Setting.Ini, held in memory
+    std::unique_ptr<TIniFile> GlobalFile;    // <program>.ini, written through
+    std::string GlobalFileName;              // <program>.ini, without directory
+    std::string StartDirectory;              // ending in "/"
+    bool CodeSiteApplied = false;
+    bool DateFormatApplied = false;
+    bool TaskbarButtonPerWindow = false;
+};
+
+SettingsState& Settings();
+
+} // namespace barvik

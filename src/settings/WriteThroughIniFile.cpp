@@ -1,0 +1,170 @@
+#include "settings/WriteThroughIniFile.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Error.h"
+#include "platform/FileHelpers.h"
+#include "platform/TextCompare.h"
+#include "platform/TextFormat.h"
+
+namespace barvik {
+namespace {
+
+constexpr auto npos = std::string::npos;
+
+bool SplitKeyLine(std::string_view line, std::string& name, std::string& value)
+{
+    const std::string trimmed = Trim(line);
+    const std::size_t equals = trimmed.find('=');
+    if (equals == npos || trimmed.front() == ';')
+        return false;
+    name = Trim(std::string_view(trimmed).substr(0, equals));
+    value = Trim(std::string_view(trimmed).substr(equals + 1));
+    return !name.empty();
+}
+
+std::string Unquoted(std::string value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string LimitedToCharacters(const std::string& text, std::size_t count)
+{
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < text.size(); ++n)
+        NextCodePoint(text, pos);
+    return text.substr(0, pos);
+}
+
+} // namespace
+
+StringList TIniFile::Load() const
+{
+    if (!FileExists(FileName()))
+        return {};
+    try {
+        return SplitLines(DecodeCp1252(ReadFileBytes(FileName())));
+    } catch (const FileError& e) {
+        throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+    }
+}
+
+void TIniFile::Save(const StringList& lines) const
+{
+    try {
+        ReplaceFileAtomically(FileName(), EncodeCp1252(JoinLinesCrLf(lines)));
+    } catch (const FileError&) {
+        throw Error(FormatText("In %s kann nicht geschrieben werden", {FileName()}));
+    }
+}
+
+TIniFile::SectionRange TIniFile::FindSection(const StringList& lines, const std::string& section)
+{
+    SectionRange range;
+    std::string name;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!ParseSectionHeader(lines[i], name))
+            continue;
+        if (range.header != npos) {
+            range.last = i;
+            return range;
+        }
+        if (SameText(name, section)) {
+            range.header = i;
+            range.first = i + 1;
+        }
+    }
+    range.last = lines.size();
+    return range;
+}
+
+std::size_t TIniFile::FindKey(const StringList& lines, const SectionRange& range, const std::string& ident)
+{
+    if (range.header == npos)
+        return npos;
+    std::string name;
+    std::string value;
+    for (std::size_t i = range.first; i < range.last; ++i)
+        if (SplitKeyLine(lines[i], name, value) && SameText(name, Trim(ident)))
+            return i;
+    return npos;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& defaultValue)
+{
+    const StringList lines = Load();
+    const std::size_t line = FindKey(lines, FindSection(lines, section), ident);
+    if (line == npos)
+        return defaultValue;
+    std::string name;
+    std::string value;
+    SplitKeyLine(lines[line], name, value);
+    return LimitedToCharacters(Unquoted(value), kMaxValueLength);
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+{
+    StringList lines = Load();
+    const SectionRange range = FindSection(lines, section);
+    const std::string entry = Trim(ident) + "=" + Trim(value);
+    if (const std::size_t line = FindKey(lines, range, ident); line != npos) {
+        lines[line] = entry;
+    } else if (range.header != npos) {
+        std::size_t insertAt = range.last;
+        while (insertAt > range.first && Trim(lines[insertAt - 1]).empty())
+            --insertAt;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    } else {
+        lines.push_back("[" + Trim(section) + "]");
+        lines.push_back(entry);
+    }
+    Save(lines);
+}
+
+bool TIniFile::SectionExists(const std::string& section)
+{
+    return FindSection(Load(), section).header != npos;
+}
+
+void TIniFile::EraseSection(const std::string& section)
+{
+    StringList lines = Load();
+    const SectionRange range = FindSection(lines, section);
+    if (range.header == npos)
+        return;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                lines.begin() + static_cast<std::ptrdiff_t>(range.last));
+    Save(lines);
+}
+
+void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
+{
+    try {
+        StringList lines = Load();
+        const std::size_t line = FindKey(lines, FindSection(lines, section), ident);
+        if (line == npos)
+            return;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
+        Save(lines);
+    } catch (const Error&) {
+        // The system's profile functions ignore a refused delete; so does the program.
+    }
+}
+
+void TIniFile::ReadSectionValues(const std::string& section, StringList& values)
+{
+    values.clear();
+    const StringList lines = Load();
+    const SectionRange range = FindSection(lines, section);
+    if (range.header == npos)
+        return;
+    std::string name;
+    std::string value;
+    for (std::size_t i = range.first; i < range.last; ++i)
+        if (SplitKeyLine(lines[i], name, value))
+            values.push_back(name + "=" + LimitedToCharacters(Unquoted(value), kMaxValueLength));
+}
+
+} // namespace barvik

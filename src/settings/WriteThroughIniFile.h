@@ -1,0 +1,43 @@
+#pragma once
+
+#include "settings/IniFiles.h"
+
+namespace barvik {
+
+// An INI file that every read and every write goes to at once, so other processes see a change
+// immediately. Blanks around names and values are ignored, a value in matching single or double
+// quotes is read without them, and a value read is at most 2047 characters long. A write replaces
+// the first matching key where it stands, or appends the key at the end of its section, or a new
+// section at the end of the file; every other line (comments, blank lines, lines without "=")
+// survives. Each write replaces the file atomically.
+class TIniFile : public TCustomIniFile {
+public:
+    using TCustomIniFile::TCustomIniFile;
+
+    static constexpr std::size_t kMaxValueLength = 2047;
+
+    std::string ReadString(const std::string& section, const std::string& ident,
+                           const std::string& defaultValue) override;
+    // Throws Error "In <path> kann nicht geschrieben werden" when the system refuses.
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
+    bool SectionExists(const std::string& section) override;
+    // Throws Error "In <path> kann nicht geschrieben werden" when the system refuses.
+    void EraseSection(const std::string& section) override;
+    // A refused delete is ignored.
+    void DeleteKey(const std::string& section, const std::string& ident) override;
+    void ReadSectionValues(const std::string& section, StringList& values) override;
+
+private:
+    // Lines [first, last) of a section's body; first is npos when there is no such section.
+    struct SectionRange {
+        std::size_t header = std::string::npos;
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    StringList Load() const;
+    void Save(const StringList& lines) const;
+    static SectionRange FindSection(const StringList& lines, const std::string& section);
+    static std::size_t FindKey(const StringList& lines, const SectionRange& range, const std::string& ident);
+};
+
+} // namespace barvik
