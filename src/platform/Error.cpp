@@ -5,8 +5,11 @@
 
 namespace barvik {
 
-FileError::FileError(std::string path, std::string reason)
-    : Error("Datei \"" + path + "\": " + reason), path_(std::move(path)), reason_(std::move(reason))
+FileError::FileError(std::string path, int errorNumber)
+    : Error("Datei \"" + path + "\": " + SystemErrorText(errorNumber)),
+      path_(std::move(path)),
+      reason_(SystemErrorText(errorNumber)),
+      errorNumber_(errorNumber)
 {
 }
 

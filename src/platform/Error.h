@@ -15,13 +15,15 @@ public:
 // each caller can build its own message around them.
 class FileError : public Error {
 public:
-    FileError(std::string path, std::string reason);
+    FileError(std::string path, int errorNumber);
     const std::string& Path() const { return path_; }
     const std::string& Reason() const { return reason_; }
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     std::string path_;
     std::string reason_;
+    int errorNumber_;
 };
 
 // The German text for an errno value, as the user should read it.

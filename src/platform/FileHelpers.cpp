@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void ThrowFileError(const std::string& path, int errorNumber)
 {
-    throw FileError(path, SystemErrorText(errorNumber));
+    throw FileError(path, errorNumber);
 }
 
 class FileDescriptor {

@@ -30,6 +30,10 @@ private:
     std::string fileName_;
 };
 
+// The lines of an INI file, decoded; none when the file does not exist. A file that exists but
+// cannot be read throws Error "Datei "<path>" kann nicht gelesen werden. <reason>".
+StringList ReadIniLines(const std::string& path);
+
 // Recognises "[name]" after trimming; the name is trimmed.
 bool ParseSectionHeader(std::string_view line, std::string& name);
 

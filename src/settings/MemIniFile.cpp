@@ -5,6 +5,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/TextCompare.h"
 #include "platform/TextFormat.h"
+#include "settings/IniFiles.h"
 
 #include <algorithm>
 
@@ -38,15 +39,7 @@ std::string JoinAroundEquals(std::string_view line)
 
 TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName))
 {
-    if (!FileExists(FileName()))
-        return;
-    std::string bytes;
-    try {
-        bytes = ReadFileBytes(FileName());
-    } catch (const FileError& e) {
-        throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
-    }
-    for (const std::string& rawLine : SplitLines(DecodeCp1252(bytes))) {
+    for (const std::string& rawLine : ReadIniLines(FileName())) {
         const std::string line = Trim(rawLine);
         if (line.empty() || line.front() == ';')
             continue;

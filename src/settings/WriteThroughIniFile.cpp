@@ -39,16 +39,7 @@ std::string LimitedToCharacters(const std::string& text, std::size_t count)
 
 } // namespace
 
-StringList TIniFile::Load() const
-{
-    if (!FileExists(FileName()))
-        return {};
-    try {
-        return SplitLines(DecodeCp1252(ReadFileBytes(FileName())));
-    } catch (const FileError& e) {
-        throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
-    }
-}
+StringList TIniFile::Load() const { return ReadIniLines(FileName()); }
 
 void TIniFile::Save(const StringList& lines) const
 {

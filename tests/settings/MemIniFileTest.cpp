@@ -1,0 +1,106 @@
+#include "platform/Error.h"
+#include "settings/MemIniFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace barvik {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class MemIniFileTest : public ::testing::Test {
+protected:
+    std::string RoundTrip(const std::string& content)
+    {
+        WriteBytes(path_, content);
+        TMemIniFile(path_).UpdateFile();
+        return ReadBytes(path_);
+    }
+    test::TempDir dir_;
+    std::string path_ = dir_ / "Setting.Ini";
+};
+
+TEST_F(MemIniFileTest, LoadsAndWritesBackInCanonicalForm)
+{
+    struct Case { const char* name; std::string in; std::string out; };
+    const Case cases[] = {
+        {"comments, blanks and lines before the first section go",
+         "top=1\r\n; comment\r\n\r\n  [ Allgemein ]  \r\n  Sprache  =  EN  \r\n\r\n[Linear]\r\nFileName=/a b/L.txt\r\n",
+         "[Allgemein]\r\nSprache=EN\r\n\r\n[Linear]\r\nFileName=/a b/L.txt\r\n\r\n"},
+        {"lines without = stay inside their section",
+         "[A]\r\nfree text\r\nK=V=W\r\n", "[A]\r\nfree text\r\nK=V=W\r\n\r\n"},
+        {"CR-only and LF-only line ends", "[A]\rK=1\rL=2\n[B]\nM=3", "[A]\r\nK=1\r\nL=2\r\n\r\n[B]\r\nM=3\r\n\r\n"},
+        {"Windows-1252 bytes survive", "[CodeSite]\r\nVerbinde\xDC" "berTPC=False\r\nX=\x80\x81\xFF\r\n",
+         "[CodeSite]\r\nVerbinde\xDC" "berTPC=False\r\nX=\x80\x81\xFF\r\n\r\n"},
+        {"duplicate sections and keys are kept", "[A]\r\nK=1\r\nK=2\r\n[a]\r\nK=3\r\n",
+         "[A]\r\nK=1\r\nK=2\r\n\r\n[a]\r\nK=3\r\n\r\n"},
+        {"an empty file stays empty", "", ""},
+        {"NUL bytes and control characters around names and values go",
+         std::string("[A]\r\nK=\x01\x00x\x00y\x02\r\n\x00\x00", 17), std::string("[A]\r\nK=x\x00y\r\n\r\n", 14)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundTrip(c.in), c.out) << c.name;
+}
+
+TEST_F(MemIniFileTest, ReadsFirstOfDuplicatesWithoutRegardToCase)
+{
+    WriteBytes(path_, "[Com-Ports]\r\nCOM1=True\r\ncom1=False\r\n[com-ports]\r\nCom2=True\r\n");
+    TMemIniFile f(path_);
+    EXPECT_EQ(f.ReadString("com-ports", "Com1", "?"), "True");
+    EXPECT_EQ(f.ReadString("Com-Ports", "Com2", "?"), "?");
+    EXPECT_EQ(f.ReadString("Linear", "FileName", "d"), "d");
+    f.WriteString("COM-PORTS", "com1", "False");
+    EXPECT_EQ(f.ReadString("Com-Ports", "Com1", "?"), "False");
+}
+
+TEST_F(MemIniFileTest, HugeLineAndNoLineEndDoNotHurt)
+{
+    const std::string big(1 << 20, 'x');
+    WriteBytes(path_, "[A]\r\nK=" + big);
+    TMemIniFile f(path_);
+    EXPECT_EQ(f.ReadString("A", "K", "?"), big);
+    WriteBytes(path_, std::string(1 << 20, '\n'));
+    EXPECT_EQ(TMemIniFile(path_).ReadString("A", "K", "?"), "?");
+}
+
+TEST_F(MemIniFileTest, MissingFileIsEmptyAndCreatedOnWrite)
+{
+    TMemIniFile f(path_);
+    EXPECT_FALSE(f.SectionExists("A"));
+    f.WriteString("A", "K", "ä");
+    f.UpdateFile();
+    EXPECT_EQ(ReadBytes(path_), "[A]\r\nK=\xE4\r\n\r\n");
+}
+
+TEST_F(MemIniFileTest, ReadOnlyFileFailsAndKeepsItsContent)
+{
+    WriteBytes(path_, "[A]\r\nK=1\r\n");
+    chmod(path_.c_str(), 0444);
+    TMemIniFile f(path_);
+    f.WriteString("A", "K", "2");
+    try {
+        f.UpdateFile();
+        FAIL() << "read-only file was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + path_ + "\" kann nicht erstellt werden. Zugriff verweigert.");
+    }
+    EXPECT_EQ(ReadBytes(path_), "[A]\r\nK=1\r\n");
+}
+
+TEST_F(MemIniFileTest, UnreadableFileNamesItself)
+{
+    ASSERT_EQ(mkdir(path_.c_str(), 0777), 0); // a directory where the file should be
+    try {
+        TMemIniFile f(path_);
+        FAIL() << "a directory was read as a settings file";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Datei \"" + path_ + "\" kann nicht gelesen werden. Der Pfad ist ein Verzeichnis.");
+    }
+}
+
+} // namespace
+} // namespace barvik
