@@ -1,0 +1,43 @@
+#include "platform/ByteReader.h"
+
+#include "platform/Error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace barvik {
+
+std::optional<char> StringByteReader::ReadByte()
+{
+    if (pos_ >= bytes_.size())
+        return std::nullopt;
+    return bytes_[pos_++];
+}
+
+FileByteReader::FileByteReader(std::string path) : path_(std::move(path))
+{
+    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw FileError(path_, errno);
+}
+
+FileByteReader::~FileByteReader() { close(fd_); }
+
+std::optional<char> FileByteReader::ReadByte()
+{
+    while (pos_ == filled_) {
+        const ssize_t got = read(fd_, buffer_, sizeof buffer_);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw FileError(path_, errno);
+        if (got == 0)
+            return std::nullopt;
+        filled_ = static_cast<std::size_t>(got);
+        pos_ = 0;
+    }
+    return buffer_[pos_++];
+}
+
+} // namespace barvik

@@ -1,0 +1,123 @@
+#include "translation/Translate.h"
+
+#include "translation/LanguageFile.h"
+#include "translation/TextForms.h"
+
+#include <algorithm>
+
+namespace barvik {
+namespace {
+
+constexpr const char* kNoTranslation = "STD";
+
+std::size_t CountLeadingBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? text.size() : first;
+}
+
+std::size_t CountTrailingBlanks(const std::string& text)
+{
+    const std::size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? text.size() : text.size() - 1 - last;
+}
+
+} // namespace
+
+tTranslate::tTranslate(bool readOnly) : ReadOnly(readOnly) {}
+
+bool tTranslate::IsUntranslated() const { return Language.empty() || Language == kNoTranslation; }
+
+void tTranslate::ClearDictionaries()
+{
+    FormKeys.clear();
+    FormTranslations.clear();
+    MessageKeys.clear();
+    MessageTranslations.clear();
+}
+
+std::string tTranslate::FormFileName() const
+{
+    return ReportMode ? ReportLanguageFileName(Language) : FormLanguageFileName(Language);
+}
+
+std::string tTranslate::SetLanguage(const std::string& code, bool reportMode)
+{
+    Language = code.empty() ? kNoTranslation : code;
+    ReportMode = reportMode;
+    ClearDictionaries();
+    if (!IsUntranslated()) {
+        try {
+            LoadLanguageFile(FormFileName(), ReadOnly, FormKeys, FormTranslations, FormFileDate);
+            if (!ReportMode)
+                LoadLanguageFile(MessageLanguageFileName(Language), ReadOnly, MessageKeys, MessageTranslations,
+                                 MessageFileDate);
+        } catch (...) {
+            // Translation never stops the program: without its files it shows the German texts.
+            Language = kNoTranslation;
+            ClearDictionaries();
+        }
+    }
+    FormCountAtLoad = static_cast<std::int32_t>(FormKeys.size());
+    MessageCountAtLoad = static_cast<std::int32_t>(MessageKeys.size());
+    return Language;
+}
+
+bool tTranslate::LookupText(std::string& text, std::uint8_t kind)
+{
+    if (ReportMode)
+        kind = kFormDictionary;
+    if (!IsTranslatable(text))
+        return false;
+    StringList* keys = nullptr;
+    StringList* translations = nullptr;
+    if (kind == kFormDictionary) {
+        keys = &FormKeys;
+        translations = &FormTranslations;
+    } else if (kind == kMessageDictionary) {
+        keys = &MessageKeys;
+        translations = &MessageTranslations;
+    } else {
+        return false;
+    }
+
+    const std::string key = EncodeLineBreaks(Trim(text));
+    const auto found = std::find_if(keys->begin(), keys->end(), [&](const std::string& k) { return SameText(k, key); });
+    if (found == keys->end()) {
+        keys->push_back(key);
+        translations->emplace_back();
+        return false;
+    }
+    const std::string& translation = (*translations)[static_cast<std::size_t>(found - keys->begin())];
+    if (translation.empty())
+        return false;
+    text = std::string(CountLeadingBlanks(text), ' ') + DecodeLineBreaks(translation) +
+           std::string(CountTrailingBlanks(text), ' ');
+    return true;
+}
+
+std::string tTranslate::TranslateText(const std::string& text, std::uint8_t kind, const std::string& second)
+{
+    if (text.empty())
+        return text;
+    if (second.empty()) {
+        std::string result = text;
+        LookupText(result, kind);
+        return result;
+    }
+    std::string result = second;
+    LookupText(result, kind);
+    return result == second ? text : result;
+}
+
+void tTranslate::SaveNewTexts()
+{
+    if (IsUntranslated() || ReadOnly)
+        return;
+    if (FormKeys.size() > static_cast<std::size_t>(FormCountAtLoad))
+        WriteLanguageFile(FormFileName(), FormKeys, FormTranslations, FormFileDate);
+    if (MessageKeys.size() > static_cast<std::size_t>(MessageCountAtLoad) && !ReportMode)
+        WriteLanguageFile(MessageLanguageFileName(Language), MessageKeys, MessageTranslations, MessageFileDate);
+}
+
+} // namespace barvik

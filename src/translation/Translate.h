@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/TextCompare.h"
+#include "platform/TextUtils.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace barvik {
+
+// The program's translator. German texts are the keys; a language file next to the program holds
+// key and translation per line. Every translatable text looked up that the file does not hold yet
+// is recorded, and SaveNewTexts writes it back with an empty translation for the translator to fill.
+class tTranslate {
+public:
+    static constexpr std::uint8_t kFormDictionary = 0;    // captions, hints, titles, item texts
+    static constexpr std::uint8_t kMessageDictionary = 1; // messages of the memo and the logs
+
+    struct CaseInsensitiveLess {
+        bool operator()(const std::string& a, const std::string& b) const { return CompareText(a, b) < 0; }
+    };
+
+    explicit tTranslate(bool readOnly);
+
+    // Selects a language and loads its files; "STD" (and the empty code) means no translation.
+    // Returns the code in force: the given one, or "STD" when a file could not be loaded.
+    std::string SetLanguage(const std::string& code, bool reportMode);
+    // The text to show for text; with second set, second is the key and text only the fallback.
+    std::string TranslateText(const std::string& text, std::uint8_t kind, const std::string& second = "");
+    // Looks the text up and replaces it by its translation, keeping its leading and trailing blanks;
+    // records a missing translatable text. True when a translation was applied.
+    bool LookupText(std::string& text, std::uint8_t kind);
+    // Writes back the dictionaries that grew, unless their files changed since they were loaded.
+    void SaveNewTexts();
+
+    // True under "STD" (or no language at all): windows stay untranslated and nothing is saved.
+    bool IsUntranslated() const;
+
+    std::int32_t FormCountAtLoad = 0;
+    std::int32_t MessageCountAtLoad = 0;
+    std::int64_t FormFileDate = -1;
+    std::int64_t MessageFileDate = -1;
+    const bool ReadOnly;
+    StringList FormTranslations;
+    StringList FormKeys;
+    StringList MessageTranslations;
+    StringList MessageKeys;
+    std::string Language;
+    bool ReportMode = false;
+    // Lower-case "formclass.component" names that form translation skips.
+    std::set<std::string, CaseInsensitiveLess> ExcludedComponents;
+
+private:
+    void ClearDictionaries();
+    std::string FormFileName() const;
+};
+
+} // namespace barvik

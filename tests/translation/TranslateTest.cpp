@@ -1,0 +1,261 @@
+#include "platform/FileHelpers.h"
+#include "platform/ProgramPaths.h"
+#include "support/TempDir.h"
+#include "translation/Translate.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace barvik {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
+constexpr std::uint8_t kMessage = tTranslate::kMessageDictionary;
+
+// The program file is <dir>/Barvik, so the language files are Barvik.XX and Barvik_message.XX.
+class TranslateTest : public ::testing::Test {
+protected:
+    TranslateTest() { SetProgramFile(dir_ / "Barvik"); }
+    ~TranslateTest() override { SetProgramFile(""); }
+
+    std::string Form(const std::string& code = "EN") const { return dir_ / ("Barvik." + code); }
+    std::string Message(const std::string& code = "EN") const { return dir_ / ("Barvik_message." + code); }
+
+    test::TempDir dir_;
+};
+
+TEST_F(TranslateTest, StdTouchesNoFileAndSavesNothing)
+{
+    for (const std::string code : {"STD", ""}) {
+        tTranslate t(false);
+        EXPECT_EQ(t.SetLanguage(code, false), "STD");
+        EXPECT_EQ(t.TranslateText("Abbrechen", kForm), "Abbrechen");
+        EXPECT_EQ(t.FormKeys, (StringList{"Abbrechen"})); // recorded in memory only
+        t.SaveNewTexts();
+        EXPECT_TRUE(t.IsUntranslated());
+    }
+    EXPECT_FALSE(FileExists(Form("STD")));
+    EXPECT_FALSE(FileExists(dir_ / "Barvik."));
+}
+
+TEST_F(TranslateTest, MissingFilesAreCreatedAndFilledWithTheNewTexts)
+{
+    tTranslate t(false);
+    EXPECT_EQ(t.SetLanguage("std", false), "std"); // another letter case is an ordinary code
+    EXPECT_EQ(ReadBytes(Form("std")), "");
+    EXPECT_EQ(ReadBytes(Message("std")), "");
+    t.TranslateText("Abbrechen", kForm);
+    t.TranslateText("Abbrechen", kForm);
+    t.TranslateText("Die Zeit wurde an Geräte %0:s übertragen.", kMessage);
+    t.TranslateText("10:30", kMessage);
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form("std")), "Abbrechen;\"\"\r\n");
+    EXPECT_EQ(ReadBytes(Message("std")), "Die Zeit wurde an Ger\xE4te %0:s \xFC" "bertragen.;\"\"\r\n");
+}
+
+TEST_F(TranslateTest, ReadsTheFileFormat)
+{
+    WriteBytes(Form(), "\"ID\";\"Kennung\"\r\n"
+                       "Abbrechen;Cancel;extra;fields\r\n"
+                       ";orphan translation\r\n"
+                       "\r\n"
+                       "\"a;b\";\"x\ny\"\r\n"
+                       "Marker;one#13#10two\r\n"
+                       "\" Blanks \";never\r\n"
+                       "Einstellungen;\r\n"
+                       "Gr\xFC\xDF" "e;Greetings\r\n"
+                       "Last;Record");
+    tTranslate t(false);
+    ASSERT_EQ(t.SetLanguage("EN", false), "EN");
+    EXPECT_EQ(t.FormKeys, (StringList{"ID", "Abbrechen", "a;b", "Marker", " Blanks ", "Einstellungen", "Grüße", "Last"}));
+    EXPECT_EQ(t.FormTranslations, (StringList{"Kennung", "Cancel", "x#13#10y", "one#13#10two", "never", "", "Greetings",
+                                              "Record"}));
+    EXPECT_EQ(t.FormCountAtLoad, 8);
+
+    struct Case { std::string text; std::string shown; };
+    const Case cases[] = {
+        {"abbrechen", "Cancel"}, {"  Abbrechen", "  Cancel"}, {"Abbrechen  ", "Cancel  "},
+        {"Abbrechen\r\n", "Cancel"}, {"a;b", "x\r\ny"}, {"Marker", "one\r\ntwo"}, {"Blanks", "Blanks"},
+        {"Einstellungen", "Einstellungen"}, {"GRÜSSE", "GRÜSSE"}, {"grüße", "Greetings"}, {"Last", "Record"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.TranslateText(c.text, kForm), c.shown) << c.text;
+}
+
+TEST_F(TranslateTest, LastRecordWithOneFieldAndNoLineEndIsNotStored)
+{
+    WriteBytes(Form(), "A;1\r\nB");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    EXPECT_EQ(t.FormKeys, (StringList{"A"}));
+}
+
+TEST_F(TranslateTest, BareLineFeedsRunTogether)
+{
+    WriteBytes(Form(), "A;1\nB;2\nC;3\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    EXPECT_EQ(t.FormKeys, (StringList{"A"}));
+    EXPECT_EQ(t.FormTranslations, (StringList{"1B"}));
+}
+
+TEST_F(TranslateTest, WhatIsRecordedAndWhat)
+{
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    for (const std::string text : {":", "-", "12.05.2004", "0815", "", "  "})
+        EXPECT_EQ(t.TranslateText(text, kMessage), text);
+    EXPECT_EQ(t.TranslateText("Zeile: %0:s - Fehler: %1:s", kMessage), "Zeile: %0:s - Fehler: %1:s");
+    EXPECT_EQ(t.TranslateText("Text", 2), "Text");
+    EXPECT_EQ(t.TranslateText("", kForm, "Second"), "");
+    EXPECT_EQ(t.MessageKeys, (StringList{"Zeile: %0:s - Fehler: %1:s"}));
+    EXPECT_TRUE(t.FormKeys.empty());
+}
+
+TEST_F(TranslateTest, SecondTextIsTheKeyAndTheFirstTheFallback)
+{
+    WriteBytes(Form(), "Erster;First\r\nZweiter;Second\r\nLeer;\r\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    EXPECT_EQ(t.TranslateText("Erster", kForm, "Zweiter"), "Second");
+    EXPECT_EQ(t.TranslateText("Erster", kForm, "Leer"), "Erster");
+    EXPECT_EQ(t.TranslateText("Erster", kForm, "Neu"), "Erster");
+    EXPECT_EQ(t.FormKeys.back(), "Neu");
+}
+
+TEST_F(TranslateTest, ReportModeUsesTheReportFileForEveryKind)
+{
+    WriteBytes(dir_ / "Barvik_report.EN", "Summe;Total\r\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", true);
+    EXPECT_FALSE(FileExists(Message()));
+    EXPECT_EQ(t.TranslateText("Summe", kMessage), "Total");
+    EXPECT_EQ(t.TranslateText("Neu", 7), "Neu");
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(dir_ / "Barvik_report.EN"), "Summe;Total\r\nNeu;\"\"\r\n");
+    EXPECT_FALSE(FileExists(Message()));
+}
+
+TEST_F(TranslateTest, ReadOnlyCreatesAndWritesNothing)
+{
+    tTranslate t(true);
+    EXPECT_EQ(t.SetLanguage("EN", false), "EN");
+    t.TranslateText("Abbrechen", kForm);
+    t.SaveNewTexts();
+    EXPECT_FALSE(FileExists(Form()));
+    EXPECT_FALSE(FileExists(Message()));
+}
+
+TEST_F(TranslateTest, UnloadableFilesFallBackToStdWithEmptyDictionaries)
+{
+    WriteBytes(Form(), "Abbrechen;Cancel\r\n");
+    ASSERT_EQ(mkdir(Message().c_str(), 0777), 0); // the message file cannot be read
+    tTranslate t(false);
+    EXPECT_EQ(t.SetLanguage("EN", false), "STD");
+    EXPECT_EQ(t.Language, "STD");
+    EXPECT_EQ(t.TranslateText("Abbrechen", kForm), "Abbrechen");
+
+    SetProgramFile(dir_ / "no/such/dir/Barvik"); // files can be neither opened nor created
+    tTranslate u(false);
+    EXPECT_EQ(u.SetLanguage("EN", false), "STD");
+}
+
+TEST_F(TranslateTest, FileChangedSinceLoadingIsNotOverwritten)
+{
+    WriteBytes(Form(), "Abbrechen;Cancel\r\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    t.TranslateText("Neu", kForm);
+    // A translator (or a second copy of the program) saves the file in between.
+    WriteBytes(Form(), "Abbrechen;Cancel\r\nNeu;New\r\n");
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form()), "Abbrechen;Cancel\r\nNeu;New\r\n");
+
+    DeleteFile(Message());
+    t.TranslateText("Meldung", kMessage);
+    t.SaveNewTexts();
+    EXPECT_FALSE(FileExists(Message())); // removed since loading: stays removed
+}
+
+TEST_F(TranslateTest, NothingNewMeansNothingWritten)
+{
+    WriteBytes(Form(), "Abbrechen;Cancel\r\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    t.TranslateText("Abbrechen", kForm);
+    WriteBytes(Form(), "changed by hand\r\n");
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form()), "changed by hand\r\n");
+}
+
+TEST_F(TranslateTest, SavingRewritesTheCanonicalFormAndIgnoresAFailedWrite)
+{
+    WriteBytes(Form(), "A;1;x\r\n;y\r\nM;a#13#10b\r\n007;\r\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    t.TranslateText("Neu", kForm);
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form()), "A;1\r\nM;\"a\nb\"\r\n\"007\";\"\"\r\nNeu;\"\"\r\n");
+
+    tTranslate u(false);
+    u.SetLanguage("EN", false);
+    u.TranslateText("Noch neuer", kForm);
+    chmod(Form().c_str(), 0444);
+    EXPECT_NO_THROW(u.SaveNewTexts());
+    EXPECT_EQ(ReadBytes(Form()), "A;1\r\nM;\"a\nb\"\r\n\"007\";\"\"\r\nNeu;\"\"\r\n");
+}
+
+TEST_F(TranslateTest, MalformedFilesNeverStopTheProgram)
+{
+    const std::string inputs[] = {
+        "\"unmatched;quote\r\nA;B\r\n", std::string("A\0;\0B\r\n\0\0\0", 10), std::string(1 << 20, 'x') + ";y\r\n",
+        "\x81\x8D\x8F;\x90\x9D\r\n", "\r\r\r;;;\n\n\n", "\"\"\"\"\"",
+    };
+    for (const std::string& input : inputs) {
+        WriteBytes(Form(), input);
+        tTranslate t(false);
+        EXPECT_EQ(t.SetLanguage("EN", false), "EN");
+        t.TranslateText("Abbrechen", kForm);
+        t.SaveNewTexts();
+        tTranslate again(false);
+        again.SetLanguage("EN", false);
+        EXPECT_EQ(again.FormKeys.back(), "Abbrechen");
+    }
+}
+
+TEST_F(TranslateTest, TranslatorRoundTrip)
+{
+    // First run: the program meets its texts and records them.
+    {
+        tTranslate t(false);
+        t.SetLanguage("EN", false);
+        t.TranslateText("Start Autom. Download", kForm);
+        t.TranslateText("Kein Gerät gefunden.", kMessage);
+        t.SaveNewTexts();
+    }
+    EXPECT_EQ(ReadBytes(Form()), "Start Autom. Download;\"\"\r\n");
+    EXPECT_EQ(ReadBytes(Message()), "Kein Ger\xE4t gefunden.;\"\"\r\n");
+
+    // The translator fills in the second column.
+    WriteBytes(Form(), "Start Autom. Download;Start auto download\r\n");
+    WriteBytes(Message(), "Kein Ger\xE4t gefunden.;No device found.\r\n");
+
+    // Next run shows the translations; a second copy that rewrote the file meanwhile is kept.
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    EXPECT_EQ(t.TranslateText("Start Autom. Download", kForm), "Start auto download");
+    EXPECT_EQ(t.TranslateText("Kein Gerät gefunden.", kMessage), "No device found.");
+    t.TranslateText("Stop Autom. Download", kForm);
+    tTranslate secondCopy(false);
+    secondCopy.SetLanguage("EN", false);
+    secondCopy.TranslateText("Man. Download", kForm);
+    secondCopy.SaveNewTexts();
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form()), "Start Autom. Download;Start auto download\r\nMan. Download;\"\"\r\n");
+}
+
+} // namespace
+} // namespace barvik
