@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The CS1504's serial protocol, shared by the driver (host side) and the emulator (scanner side).
+// Host to scanner: command, 02, data, 00, CRC (high byte first). Scanner to host: 06, 02, data,
+// 00, CRC. Frames are recognised by their structure, so a reader knows when the last byte is in.
+namespace barvik::cs1504 {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint8_t kInterrogate = 0x01;
+inline constexpr std::uint8_t kClearBarcodes = 0x02;
+inline constexpr std::uint8_t kPowerDown = 0x05;
+inline constexpr std::uint8_t kGetBarcodes = 0x07;
+inline constexpr std::uint8_t kSetTime = 0x09;
+inline constexpr std::uint8_t kGetTime = 0x0A;
+
+inline constexpr std::uint8_t kAcknowledge = 0x06;
+inline constexpr std::uint8_t kStartOfText = 0x02;
+inline constexpr std::uint8_t kStatusNormal = 0;
+inline constexpr std::uint8_t kStatusBatteryLow = 22;
+
+inline constexpr std::size_t kDeviceIdLength = 8;
+inline constexpr std::size_t kSoftwareVersionLength = 8;
+inline constexpr std::size_t kTimeLength = 6; // second, minute, hour, day, month, year - 2000
+inline constexpr std::size_t kPackedTimeLength = 4;
+// The smallest record: length byte, symbology, no barcode, packed time.
+inline constexpr std::size_t kMinimumRecordRest = 5;
+// A full scanner holds a few hundred scans; no answer comes near this.
+inline constexpr std::size_t kMaxFrameLength = 64 * 1024;
+
+// Wire speed: 9600 baud, 11 bits a byte (start, 8 data, odd parity, stop).
+inline constexpr double kSecondsPerByte = 11.0 / 9600.0;
+
+std::uint16_t Crc16(std::span<const std::uint8_t> bytes);
+
+// first, 02, data, 00, CRC.
+Bytes BuildFrame(std::uint8_t first, std::span<const std::uint8_t> data);
+
+enum class FrameState { Incomplete, Complete, Invalid };
+struct FrameCheck {
+    FrameState state;
+    std::size_t length; // of the whole frame, when Complete
+};
+
+// Whether the bytes received so far hold a whole, valid answer to the command. Invalid as soon as a
+// byte shows the answer cannot be right (wrong start, bad record length, missing 00, wrong CRC).
+FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> received);
+// The same for a command as the scanner receives it.
+FrameCheck CheckCommand(std::span<const std::uint8_t> received);
+// The data of a complete frame: between the two start bytes and the closing 00.
+std::span<const std::uint8_t> FrameData(std::span<const std::uint8_t> frame);
+
+// The stored scans of a get-barcodes answer's data (after the device ID), each record whole,
+// length byte first; nullopt when a record is shorter than its minimum or runs past the data.
+std::optional<std::vector<Bytes>> SplitRecords(std::span<const std::uint8_t> records);
+
+// One stored scan as the scanner sends it: length of the rest, symbology, barcode, packed time.
+Bytes EncodeRecord(std::uint8_t symbology, const std::string& barcode, const DateTimeParts& time);
+
+// Packed scan time: one 32-bit number, most significant byte first; from the lowest bit up:
+// 6 bits year - 2000, 4 month, 5 day, 5 hour, 6 minute, 6 second.
+std::uint32_t PackTime(const DateTimeParts& time);
+DateTimeParts UnpackTime(std::uint32_t packed);
+std::uint32_t PackedTimeFromBytes(std::span<const std::uint8_t, kPackedTimeLength> bytes);
+void PackedTimeToBytes(std::uint32_t packed, std::span<std::uint8_t, kPackedTimeLength> bytes);
+
+// The driver's time text: "hh:mm:ss AM mm/dd/yy", 12-hour clock, year counted from 2000.
+std::string ScannerTimeText(const DateTimeParts& time);
+
+} // namespace barvik::cs1504

@@ -1,0 +1,296 @@
+#include "download/Cs1504SerialDriver.h"
+
+#include "download/PortSettings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace barvik {
+namespace {
+
+using namespace std::chrono;
+
+std::int32_t OpenErrorCode(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return kPortAccessDenied;
+    case EBUSY:
+    case EWOULDBLOCK: return kPortBusy;
+    default: return kPortNoSuchDevice;
+    }
+}
+
+termios LineSettings(const termios& current)
+{
+    termios t = current;
+    cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | CRTSCTS);
+    t.c_cflag |= CS8 | PARENB | PARODD | CLOCAL | CREAD;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    return t;
+}
+
+bool SameLineSettings(const termios& a, const termios& b)
+{
+    constexpr tcflag_t kRelevant = CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS;
+    return (a.c_cflag & kRelevant) == (b.c_cflag & kRelevant) && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+int RemainingMilliseconds(steady_clock::time_point deadline)
+{
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+} // namespace
+
+Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver)
+    : resolver_(resolver ? std::move(resolver) : PortPathResolver(ConfiguredPortPath))
+{
+}
+
+Cs1504SerialDriver::~Cs1504SerialDriver() { ReleaseDevice(); }
+
+std::int32_t Cs1504SerialDriver::csp2Init(std::int32_t port)
+{
+    ReleaseDevice();
+    const std::string path = resolver_(port);
+    return path.empty() ? kPortNoSuchDevice : OpenDevice(path);
+}
+
+std::int32_t Cs1504SerialDriver::OpenDevice(const std::string& path)
+{
+    // Non-blocking, so that opening never waits for modem lines.
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OpenErrorCode(errno);
+    const auto fail = [fd](std::int32_t code) {
+        close(fd);
+        return code;
+    };
+    if (!isatty(fd))
+        return fail(kPortNotATerminal);
+    // Every Barvik process honours the lock; TIOCEXCL keeps other programs from opening the device.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(kPortBusy);
+    termios saved{};
+    if (tcgetattr(fd, &saved) != 0)
+        return fail(kPortCannotConfigure);
+    const termios wanted = LineSettings(saved);
+    termios applied{};
+    if (tcsetattr(fd, TCSANOW, &wanted) != 0 || tcgetattr(fd, &applied) != 0 || !SameLineSettings(applied, wanted)) {
+        tcsetattr(fd, TCSANOW, &saved);
+        return fail(kPortCannotConfigure);
+    }
+    ioctl(fd, TIOCEXCL);
+    // Cradles may take power or a wake signal from DTR and RTS; a device without modem lines refuses.
+    const int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &lines);
+    tcflush(fd, TCIOFLUSH);
+
+    fd_ = fd;
+    savedSettings_ = saved;
+    return 0;
+}
+
+void Cs1504SerialDriver::ReleaseDevice()
+{
+    if (fd_ < 0)
+        return;
+    ioctl(fd_, TIOCNXCL);
+    tcsetattr(fd_, TCSANOW, &savedSettings_);
+    close(fd_); // also releases the lock
+    fd_ = -1;
+    awake_ = false;
+    deviceId_.reset();
+    records_.reset();
+}
+
+std::int32_t Cs1504SerialDriver::WriteAll(std::span<const std::uint8_t> bytes)
+{
+    const auto deadline = steady_clock::now() + kAnswerTimeout;
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return kPortWriteFailed;
+        pollfd p{fd_, POLLOUT, 0};
+        if (poll(&p, 1, RemainingMilliseconds(deadline)) <= 0)
+            return kPortWriteFailed;
+    }
+    return 0;
+}
+
+Cs1504SerialDriver::Answer Cs1504SerialDriver::Exchange(std::uint8_t command, std::span<const std::uint8_t> data,
+                                                        milliseconds silence)
+{
+    if (fd_ < 0)
+        return {kPortNotOpen, {}};
+    tcflush(fd_, TCIFLUSH); // what came late for an earlier command must not start this answer
+    if (const std::int32_t result = WriteAll(cs1504::BuildFrame(command, data)); result != 0)
+        return {result, {}};
+
+    Answer answer;
+    auto deadline = steady_clock::now() + silence;
+    std::uint8_t buffer[4096];
+    for (;;) {
+        const cs1504::FrameCheck check = cs1504::CheckAnswer(command, answer.frame);
+        if (check.state == cs1504::FrameState::Complete) {
+            answer.frame.resize(check.length);
+            return answer;
+        }
+        if (check.state == cs1504::FrameState::Invalid)
+            return {kScannerBadAnswer, {}};
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = poll(&p, 1, RemainingMilliseconds(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return {kScannerNoAnswer, {}};
+        const ssize_t got = read(fd_, buffer, sizeof buffer);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (got <= 0)
+            return {kScannerNoAnswer, {}};
+        answer.frame.insert(answer.frame.end(), buffer, buffer + got);
+        deadline = steady_clock::now() + silence; // the scanner is still talking
+    }
+}
+
+std::int32_t Cs1504SerialDriver::EnsureAwake()
+{
+    if (fd_ < 0)
+        return kPortNotOpen;
+    if (awake_)
+        return 0;
+    std::int32_t result = kScannerNoAnswer;
+    for (int attempt = 0; attempt < kWakeUpAttempts && result != 0; ++attempt) {
+        const Answer answer = Exchange(cs1504::kInterrogate, {}, kWakeUpAnswerWait);
+        result = answer.result;
+        if (result == 0) {
+            // Version, status, device ID, software version.
+            const auto data = cs1504::FrameData(answer.frame);
+            deviceId_.emplace();
+            std::copy_n(data.begin() + 2, cs1504::kDeviceIdLength, deviceId_->begin());
+        } else if (result == kPortWriteFailed) {
+            break;
+        }
+    }
+    awake_ = result == 0;
+    return result;
+}
+
+std::int32_t Cs1504SerialDriver::FetchBarcodes()
+{
+    if (records_)
+        return 0;
+    if (const std::int32_t result = EnsureAwake(); result != 0)
+        return result;
+    const Answer answer = Exchange(cs1504::kGetBarcodes, {}, kAnswerTimeout);
+    if (answer.result != 0)
+        return answer.result;
+    const auto data = cs1504::FrameData(answer.frame);
+    auto records = cs1504::SplitRecords(data.subspan(cs1504::kDeviceIdLength));
+    // A record the engine's packet buffer cannot take whole would be cut and lost; the scans stay on
+    // the scanner instead.
+    if (!records || std::any_of(records->begin(), records->end(),
+                                [](const cs1504::Bytes& r) { return r.size() > kPacketBufferSize; }))
+        return kScannerBadAnswer;
+    deviceId_.emplace();
+    std::copy_n(data.begin(), cs1504::kDeviceIdLength, deviceId_->begin());
+    records_ = std::move(*records);
+    return 0;
+}
+
+std::int32_t Cs1504SerialDriver::csp2WakeUp() { return EnsureAwake(); }
+
+std::int32_t Cs1504SerialDriver::csp2DataAvailable()
+{
+    const std::int32_t result = FetchBarcodes();
+    return result != 0 ? result : static_cast<std::int32_t>(records_->size());
+}
+
+std::int32_t Cs1504SerialDriver::csp2ReadData() { return csp2DataAvailable(); }
+
+std::int32_t Cs1504SerialDriver::csp2GetDeviceId(std::span<std::uint8_t> buffer)
+{
+    if (!deviceId_)
+        if (const std::int32_t result = EnsureAwake(); result != 0)
+            return result;
+    std::fill(buffer.begin(), buffer.end(), 0);
+    std::copy_n(deviceId_->begin(), std::min(buffer.size(), cs1504::kDeviceIdLength), buffer.begin());
+    return 0;
+}
+
+std::int32_t Cs1504SerialDriver::csp2GetPacket(std::span<std::uint8_t> buffer, std::int32_t index)
+{
+    if (!records_ || index < 0 || static_cast<std::size_t>(index) >= records_->size())
+        return kNoSuchPacket;
+    const cs1504::Bytes& record = (*records_)[static_cast<std::size_t>(index)];
+    if (record.size() > buffer.size())
+        return kNoSuchPacket;
+    std::copy(record.begin(), record.end(), buffer.begin());
+    return static_cast<std::int32_t>(record.size());
+}
+
+std::int32_t Cs1504SerialDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text)
+{
+    if (text.empty())
+        return 0;
+    const std::string formatted = cs1504::ScannerTimeText(cs1504::UnpackTime(cs1504::PackedTimeFromBytes(packedTime)));
+    const std::size_t length = std::min(formatted.size(), text.size() - 1);
+    std::copy_n(formatted.begin(), length, text.begin());
+    text[length] = '\0';
+    return 0;
+}
+
+std::int32_t Cs1504SerialDriver::csp2ClearData()
+{
+    if (const std::int32_t result = EnsureAwake(); result != 0)
+        return result;
+    const Answer answer = Exchange(cs1504::kClearBarcodes, {}, kAnswerTimeout);
+    if (answer.result == 0)
+        records_.reset();
+    return answer.result;
+}
+
+std::int32_t Cs1504SerialDriver::csp2SetTime(std::span<const std::uint8_t, 6> time)
+{
+    if (const std::int32_t result = EnsureAwake(); result != 0)
+        return result;
+    std::uint8_t data[1 + cs1504::kTimeLength] = {cs1504::kAcknowledge};
+    std::copy(time.begin(), time.end(), data + 1);
+    const Answer answer = Exchange(cs1504::kSetTime, data, kAnswerTimeout);
+    if (answer.result != 0)
+        return answer.result;
+    // The scanner answers with the time as it is now set.
+    const auto echoed = cs1504::FrameData(answer.frame);
+    return std::equal(std::begin(data), std::end(data), echoed.begin()) ? 0 : kScannerBadAnswer;
+}
+
+std::int32_t Cs1504SerialDriver::csp2Restore()
+{
+    if (fd_ < 0)
+        return kPortNotOpen;
+    if (awake_)
+        Exchange(cs1504::kPowerDown, {}, kWakeUpAnswerWait);
+    ReleaseDevice();
+    return 0;
+}
+
+} // namespace barvik

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "download/Cs1504Protocol.h"
+#include "platform/DateTime.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace barvik {
+
+struct EmulatedScan {
+    std::string barcode;
+    std::uint8_t symbology = 0x16; // which kind of barcode; the program does not read it
+    DateTimeParts time;
+};
+
+// Ways the emulated scanner can misbehave, for tests.
+enum class EmulatorFault { None, NoAnswer, LateAnswer, WrongCrc, Truncated, Garbage };
+
+struct EmulatorConfig {
+    std::array<std::uint8_t, cs1504::kDeviceIdLength> deviceId{0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
+    std::uint8_t status = cs1504::kStatusNormal;
+    std::string softwareVersion = "EMU 1.0 "; // 8 ASCII characters
+    std::uint8_t protocolVersion = 1;
+    std::optional<DateTimeParts> clock;     // the scanner's clock at start; default: the PC's time
+    std::vector<EmulatedScan> scans;
+    bool paced = false;                     // answer at the real wire speed
+    EmulatorFault fault = EmulatorFault::None;
+    std::optional<std::uint8_t> faultOnlyFor; // the command the fault applies to; default: every one
+    std::chrono::milliseconds lateBy{3000};
+    int sleepThroughInterrogates = 0;         // asleep at start, ignoring this many interrogates
+    int interrogatesToWakeAfterPowerDown = 2; // ignored after a power down before it answers again
+    std::string linkPath;                     // a symbolic link to the device, made and removed
+};
+
+// One CS1504 behind a pseudo-terminal: a program that opens DevicePath() talks to it exactly as to a
+// scanner in its cradle. It answers on a thread of its own until it is destroyed.
+class Cs1504Emulator {
+public:
+    explicit Cs1504Emulator(EmulatorConfig config);
+    ~Cs1504Emulator();
+    Cs1504Emulator(const Cs1504Emulator&) = delete;
+    Cs1504Emulator& operator=(const Cs1504Emulator&) = delete;
+
+    // The link when one was asked for, else the pseudo-terminal itself.
+    const std::string& DevicePath() const;
+    const std::string& TerminalPath() const { return terminalPath_; }
+
+    // Called on the emulator's thread with a line for every command received.
+    void SetReporter(std::function<void(const std::string&)> reporter);
+
+    std::vector<std::uint8_t> ReceivedCommands() const;
+    std::size_t RemainingScans() const;
+    DateTimeParts ScannerClock() const;
+    bool Asleep() const;
+    std::size_t BytesReceived() const;
+    std::size_t BytesSent() const;
+
+private:
+    void Run();
+    void Handle(const cs1504::Bytes& command);
+    std::optional<cs1504::Bytes> AnswerData(const cs1504::Bytes& command);
+    void Send(cs1504::Bytes frame, std::uint8_t command);
+    void Write(const cs1504::Bytes& bytes);
+    void SetClock(const DateTimeParts& time);
+    DateTimeParts ClockNowLocked() const;
+    std::string StateText() const;
+
+    EmulatorConfig config_;
+    int master_ = -1;
+    int slave_ = -1; // held open, so the pseudo-terminal survives the program closing its side
+    std::string terminalPath_;
+
+    mutable std::mutex mutex_;
+    std::vector<std::uint8_t> received_;
+    TDateTime clockBase_ = 0;
+    std::chrono::steady_clock::time_point clockSetAt_;
+    bool asleep_ = false;
+    int interrogatesToIgnore_ = 0;
+    std::size_t bytesReceived_ = 0;
+    std::size_t bytesSent_ = 0;
+    std::function<void(const std::string&)> reporter_;
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace barvik
