@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace barvik {
@@ -41,11 +43,22 @@ termios LineSettings(const termios& current)
     return t;
 }
 
-bool SameLineSettings(const termios& a, const termios& b)
+// Unix 98 pseudo-terminal slaves have the majors 136 to 143.
+bool IsPseudoTerminal(int fd)
 {
-    constexpr tcflag_t kRelevant = CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS;
-    return (a.c_cflag & kRelevant) == (b.c_cflag & kRelevant) && cfgetispeed(&a) == cfgetispeed(&b) &&
-           cfgetospeed(&a) == cfgetospeed(&b);
+    struct stat info{};
+    return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= 136 && major(info.st_rdev) <= 143;
+}
+
+// Whether the device took the settings. A pseudo-terminal has no wire and always drops parity;
+// a real port that drops it could not talk to the scanner.
+bool SettingsTaken(int fd, const termios& applied, const termios& wanted)
+{
+    tcflag_t relevant = CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS;
+    if (IsPseudoTerminal(fd))
+        relevant &= ~static_cast<tcflag_t>(PARENB | PARODD);
+    return (applied.c_cflag & relevant) == (wanted.c_cflag & relevant) &&
+           cfgetispeed(&applied) == cfgetispeed(&wanted) && cfgetospeed(&applied) == cfgetospeed(&wanted);
 }
 
 int RemainingMilliseconds(steady_clock::time_point deadline)
@@ -90,7 +103,7 @@ std::int32_t Cs1504SerialDriver::OpenDevice(const std::string& path)
         return fail(kPortCannotConfigure);
     const termios wanted = LineSettings(saved);
     termios applied{};
-    if (tcsetattr(fd, TCSANOW, &wanted) != 0 || tcgetattr(fd, &applied) != 0 || !SameLineSettings(applied, wanted)) {
+    if (tcsetattr(fd, TCSANOW, &wanted) != 0 || tcgetattr(fd, &applied) != 0 || !SettingsTaken(fd, applied, wanted)) {
         tcsetattr(fd, TCSANOW, &saved);
         return fail(kPortCannotConfigure);
     }
