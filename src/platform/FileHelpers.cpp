@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/ProgramPaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -210,6 +211,21 @@ std::string ExclusiveFile::ReadAll()
     if (lseek(fd_, 0, SEEK_SET) < 0)
         ThrowFileError(path_, errno);
     return ReadAllFrom(fd_, path_);
+}
+
+std::string ExclusiveFile::ReadTail(std::size_t count)
+{
+    struct stat info{};
+    if (fstat(fd_, &info) != 0)
+        ThrowFileError(path_, errno);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const std::size_t length = std::min(count, size);
+    std::string tail(length, '\0');
+    const ssize_t got = pread(fd_, tail.data(), length, static_cast<off_t>(size - length));
+    if (got < 0)
+        ThrowFileError(path_, errno);
+    tail.resize(static_cast<std::size_t>(got));
+    return tail;
 }
 
 void ExclusiveFile::AppendDurably(std::string_view bytes)

@@ -35,6 +35,8 @@ public:
 
     const std::string& Path() const { return path_; }
     std::string ReadAll();
+    // The last count bytes (fewer when the file is shorter).
+    std::string ReadTail(std::size_t count);
     // Appends at the end and returns once the bytes are on the disk. Throws FileError.
     void AppendDurably(std::string_view bytes);
     // Removes the file while the lock is still held.

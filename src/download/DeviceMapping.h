@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/TextUtils.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace barvik {
+
+inline constexpr std::int32_t kNoPerson = -1;
+
+// The person number mapped to the device ID ("1A2003F100B=42"; names without regard to case, the
+// first entry wins). kNoPerson when there is no entry, its value is no integer, or it is -1.
+std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId);
+
+// The eight ID bytes as 16 upper-case hexadecimal digits.
+std::string DeviceIdHex(std::span<const std::uint8_t> id);
+// Without its leading zeros: 00 00 01 A2 00 3F 10 0B gives 1A2003F100B.
+std::string DeviceIdText(std::span<const std::uint8_t> id);
+
+} // namespace barvik

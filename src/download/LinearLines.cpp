@@ -1,0 +1,75 @@
+#include "download/LinearLines.h"
+
+#include "download/ScannerTime.h"
+
+#include <cstdlib>
+
+namespace barvik {
+namespace {
+
+constexpr std::int64_t kMaxSecondsInGroup = 60;
+
+TDateTime GroupTime(const TSymbolData& record) { return TimeStampToDateTime(ToScannerTimeText(record.TimeStamp)); }
+
+} // namespace
+
+std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t person, std::string value3,
+                            std::int32_t value2)
+{
+    std::string kind = "AB";
+    if (value2 == 777777)
+        kind = "LK";
+    else if (value2 == 888888)
+        kind = "LG";
+    else if (value2 == 999999)
+        kind = "AE";
+    if (kind != "AB") {
+        value3.clear();
+        value2 = 0;
+    }
+    if (value3.size() < 15)
+        value3.append(15 - value3.size(), '0');
+    return kind + "-" + FormatLinearDate(scannerTimeText) + "-1" + ZeroPad(person, 6) + "-3" + value3 + "-2" +
+           ZeroPad(value2, 6) + "-00-00";
+}
+
+StringList BuildLinearLines(const std::vector<TSymbolData>& records)
+{
+    StringList lines;
+    std::int32_t person = 0;
+    std::int32_t value2 = 0;
+    std::string value3;
+    std::string groupDate;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TSymbolData& r = records[i];
+        if (r.PersonNumber != person) {
+            person = r.PersonNumber;
+            value2 = 0;
+            value3.clear();
+            groupDate.clear();
+        }
+        if (groupDate.empty())
+            groupDate = ToScannerTimeText(r.TimeStamp);
+        if (StartsWith(r.Barcode, "2"))
+            value2 = StrToIntDef(r.Barcode.substr(1, 99), 0);
+        else if (StartsWith(r.Barcode, "3"))
+            value3 = r.Barcode.substr(1, 99);
+
+        bool groupEnds = i + 1 == records.size();
+        if (!groupEnds) {
+            const TSymbolData& next = records[i + 1];
+            const TDateTime nextTime = GroupTime(next);
+            const std::int64_t seconds = std::llabs(nextTime - GroupTime(r)) / kMillisecondsPerSecond;
+            groupEnds = nextTime <= 0 || seconds > kMaxSecondsInGroup || next.PersonNumber != person;
+        }
+        if (groupEnds) {
+            lines.push_back(BuildLinearLine(groupDate, person, value3, value2));
+            value2 = 0;
+            value3.clear();
+            groupDate.clear();
+        }
+    }
+    return lines;
+}
+
+} // namespace barvik

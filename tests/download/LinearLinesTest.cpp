@@ -1,0 +1,79 @@
+#include "download/DeviceMapping.h"
+#include "download/LinearLines.h"
+#include "download/ScannerTime.h"
+
+#include <gtest/gtest.h>
+
+namespace barvik {
+namespace {
+
+// A scan of person at 14:05:00 on 7 March 2024 plus offset seconds.
+TSymbolData Scan(const std::string& barcode, std::int32_t person, int offset = 0)
+{
+    const DateTimeParts t = DecodeDateTime(EncodeDateTime({2024, 3, 7, 14, 5, 0, 0}) + offset * 1000LL);
+    return {barcode, person, FormatLogTime(t)};
+}
+
+TEST(LinearLines, GroupsAndLayout)
+{
+    struct Case { const char* name; std::vector<TSymbolData> records; StringList lines; };
+    const Case cases[] = {
+        {"the example", {{"31234", 42, "02:05:09 PM 03/07/24"}, {"217", 42, "02:05:30 PM 03/07/24"}},
+         {"AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00"}},
+        {"60 seconds apart is one group", {Scan("1", 7), Scan("2", 7, 60), Scan("3", 7, 120)},
+         {"AB-07/03/2024-14:05-1000007-3000000000000000-2000000-00-00"}},
+        {"61 seconds apart are two", {Scan("1", 7), Scan("2", 7, 61)},
+         {"AB-07/03/2024-14:05-1000007-3000000000000000-2000000-00-00",
+          "AB-07/03/2024-14:06-1000007-3000000000000000-2000000-00-00"}},
+        {"persons alternating", {Scan("1", 1), Scan("1", 2, 1), Scan("1", 1, 2)},
+         {"AB-07/03/2024-14:05-1000001-3000000000000000-2000000-00-00",
+          "AB-07/03/2024-14:05-1000002-3000000000000000-2000000-00-00",
+          "AB-07/03/2024-14:05-1000001-3000000000000000-2000000-00-00"}},
+        {"LK clears the values", {Scan("3555", 5), Scan("2777777", 5, 1)},
+         {"LK-07/03/2024-14:05-1000005-3000000000000000-2000000-00-00"}},
+        {"LG", {Scan("2888888", 5)}, {"LG-07/03/2024-14:05-1000005-3000000000000000-2000000-00-00"}},
+        {"AE", {Scan("2999999", 5)}, {"AE-07/03/2024-14:05-1000005-3000000000000000-2000000-00-00"}},
+        {"later value replaces earlier", {Scan("25", 5), Scan("36", 5), Scan("27", 5, 1), Scan("38", 5, 2)},
+         {"AB-07/03/2024-14:05-1000005-3800000000000000-2000007-00-00"}},
+        {"3 alone", {Scan("3", 5)}, {"AB-07/03/2024-14:05-1000005-3000000000000000-2000000-00-00"}},
+        {"field 7 longer than 15", {Scan("312345678901234567", 5)},
+         {"AB-07/03/2024-14:05-1000005-312345678901234567-2000000-00-00"}},
+        {"2ABC gives 0", {Scan("2ABC", 5)}, {"AB-07/03/2024-14:05-1000005-3000000000000000-2000000-00-00"}},
+        {"large and negative numbers", {Scan("21234567", -42)},
+         {"AB-07/03/2024-14:05-1-000042-3000000000000000-21234567-00-00"}},
+        {"invalid time forms a line of its own",
+         {Scan("1", 9), {"2", 9, "02:05:09 PM 00/07/24"}, Scan("3", 9, 1)},
+         {"AB-07/03/2024-14:05-1000009-3000000000000000-2000000-00-00",
+          "AB-07/00/2024-14:05-1000009-3000000000000000-2000000-00-00",
+          "AB-07/03/2024-14:05-1000009-3000000000000000-2000000-00-00"}},
+        {"the group date is its first scan's", {Scan("1", 3, 50), Scan("2", 3, 100)},
+         {"AB-07/03/2024-14:05-1000003-3000000000000000-2000000-00-00"}},
+        {"no records", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildLinearLines(c.records), c.lines) << c.name;
+}
+
+TEST(DeviceMapping, LookupFollowsTheIntegerReading)
+{
+    const StringList mapping{"1a2003f100b=42", "1A2003F100B=43", "A=0",  "B=12a", "C= 42 ",
+                             "D=-1",           "E=99999999999",  "F= 7", "G=",    "no equals sign"};
+    struct Case { const char* id; std::int32_t person; };
+    const Case cases[] = {{"1A2003F100B", 42}, {"a", 0},  {"B", kNoPerson}, {"C", kNoPerson}, {"D", kNoPerson},
+                          {"E", kNoPerson},    {"F", 7}, {"G", kNoPerson}, {"H", kNoPerson}, {"no equals sign", kNoPerson},
+                          {"", kNoPerson}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LookupPerson(mapping, c.id), c.person) << c.id;
+}
+
+TEST(DeviceMapping, DeviceIdWithoutLeadingZeros)
+{
+    const std::uint8_t id[] = {0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B, 0x00};
+    EXPECT_EQ(DeviceIdHex(id), "000001A2003F100B");
+    EXPECT_EQ(DeviceIdText(id), "1A2003F100B");
+    const std::uint8_t zeros[9] = {};
+    EXPECT_EQ(DeviceIdText(zeros), "");
+}
+
+} // namespace
+} // namespace barvik

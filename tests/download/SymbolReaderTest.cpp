@@ -1,0 +1,357 @@
+#include "download/EngineFixture.h"
+#include "platform/Error.h"
+#include "support/LockHolder.h"
+#include "support/ScriptedDriver.h"
+
+#include <sys/stat.h>
+
+namespace barvik {
+namespace {
+
+using test::ReadBytes;
+using test::ScriptedDriver;
+using test::WriteBytes;
+
+constexpr std::array<std::uint8_t, 8> kMapped{0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
+constexpr std::array<std::uint8_t, 8> kUnmapped{0, 0, 0, 0, 0, 0, 0xCA, 0xFE};
+const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
+
+ScriptedDriver::Scanner MappedScanner(std::vector<std::string> barcodes)
+{
+    ScriptedDriver::Scanner s;
+    s.deviceId = kMapped;
+    for (const std::string& b : barcodes)
+        s.packets.push_back(ScriptedDriver::Packet(b, kScanTime));
+    return s;
+}
+
+class SymbolReaderTest : public test::EngineFixture {};
+
+TEST_F(SymbolReaderTest, CallOrdersAndMessages)
+{
+    const StringList readTwo{"csp2ReadData", "csp2GetDeviceId", "csp2GetPacket(0)", "csp2TimeStamp2Str",
+                             "csp2GetPacket(1)", "csp2TimeStamp2Str"};
+    const StringList clearAndClock{"csp2ClearData", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"};
+    const auto join = [](std::initializer_list<StringList> parts) {
+        StringList all;
+        for (const StringList& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const StringList check{"csp2Init(1)", "csp2WakeUp", "csp2DataAvailable"};
+    const std::string loaded2 = "Person 42: 2 Barcodes erfolgreich geladen.";
+
+    struct Row {
+        const char* name;
+        ScriptedDriver::Scanner scanner;
+        bool checkData;
+        StringList calls;
+        StringList messages;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"data check on", MappedScanner({"1", "2"}), true, join({check, readTwo, clearAndClock}), {loaded2}});
+    rows.push_back({"data check off", MappedScanner({"1", "2"}), false, join({{"csp2Init(1)"}, readTwo, clearAndClock}),
+                    {loaded2}});
+    rows.push_back({"no data", MappedScanner({}), true, join({check, {"csp2Restore"}}), {}});
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.wakeUpResult = -10;
+        rows.push_back({"does not wake", s, true, {"csp2Init(1)", "csp2WakeUp", "csp2Restore"}, {}});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.deviceId = kUnmapped;
+        rows.push_back({"unmapped", s, true, join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2Restore"}}),
+                        {"Die DeviceID CAFE ist keiner Person zugeordnet"}});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.readResult = -11;
+        rows.push_back({"read fails", s, true,
+                        join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"}}),
+                        {"Person 42: 0 Barcodes erfolgreich geladen."}});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({});
+        s.packets = {{4, 0x16, 1, 2, 3}, ScriptedDriver::Packet("5", kScanTime)};
+        rows.push_back({"packet of 5 bytes", s, true,
+                        join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetPacket(0)", "csp2GetPacket(1)",
+                                      "csp2TimeStamp2Str"}, clearAndClock}),
+                        {"Person 42: 1 Barcodes erfolgreich geladen."}});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.packets.push_back(ScriptedDriver::Packet("0077", {2024, 13, 7, 14, 5, 9, 0}));
+        rows.push_back({"time with month 13", s, true, join({check, readTwo, clearAndClock}),
+                        {"Zeile: 0077 - Fehler: Ungültiges Argument für Datums- bzw. Zeitkodierung",
+                         "Person 42: 1 Barcodes erfolgreich geladen."}});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1", "2"});
+        s.setTimeResult = -10;
+        rows.push_back({"clock refused", s, true, join({check, readTwo, clearAndClock}), {loaded2}});
+    }
+
+    for (Row& row : rows) {
+        messages.clear();
+        ScriptedDriver driver;
+        driver.scanners[1] = row.scanner;
+        auto reader = MakeReader(driver);
+        reader->CheckDataAvailable = row.checkData;
+        std::string summary;
+        EXPECT_TRUE(reader->DownloadAllPorts(summary)) << row.name;
+        EXPECT_EQ(summary, "Port, 1") << row.name;
+        EXPECT_EQ(driver.calls, row.calls) << row.name;
+        EXPECT_EQ(messages, row.messages) << row.name;
+        EXPECT_TRUE(reader->Records.empty()) << row.name;
+    }
+}
+
+TEST_F(SymbolReaderTest, FailedLinearWriteKeepsTheScansOnTheScanner)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"1", "2"});
+    driver.scanners[2] = MappedScanner({"3"});
+    auto reader = MakeReader(driver, {"1", "2"});
+    reader->LinearFileName = dir_ / "no/such/dir/Linear.txt";
+    std::string summary;
+    try {
+        reader->DownloadAllPorts(summary);
+        FAIL() << "the pass went on";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Linear-Datei \"" + dir_ / "no/such/dir/Linear.txt" +
+                                             "\" kann nicht geöffnet werden. Die Datei oder der Pfad wurde nicht gefunden.");
+    }
+    EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2WakeUp", "csp2DataAvailable", "csp2ReadData", "csp2GetDeviceId",
+                                        "csp2GetPacket(0)", "csp2TimeStamp2Str", "csp2GetPacket(1)", "csp2TimeStamp2Str",
+                                        "csp2Restore"}));
+    EXPECT_FALSE(driver.scanners[1].cleared);
+    EXPECT_TRUE(driver.scanners[1].timeSet.empty());
+    EXPECT_TRUE(reader->Records.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(DirectoryExists(dir_ / "Log")); // the raw log lines come when the scans are taken
+}
+
+TEST_F(SymbolReaderTest, PortSummaryAndPortsThatDoNotOpen)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({});
+    driver.scanners[3].initResult = -2;
+    driver.scanners[4] = MappedScanner({});
+    driver.scanners[4].initResult = 1; // also ready
+    auto reader = MakeReader(driver, {"1", "3", "x", "4"});
+    std::string summary;
+    EXPECT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(summary, "Port, 1, 3-Error:-2, 0-Error:-1, 4");
+    EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2WakeUp", "csp2DataAvailable", "csp2Restore", "csp2Init(3)",
+                                        "csp2Init(0)", "csp2Init(4)", "csp2WakeUp", "csp2DataAvailable", "csp2Restore"}));
+
+    reader->ClearPorts();
+    EXPECT_FALSE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(summary, "Port");
+}
+
+TEST_F(SymbolReaderTest, TwoScannersInOnePassWriteTheirOwnLines)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"31234", "217"});
+    driver.scanners[2] = MappedScanner({"9"});
+    driver.scanners[2].deviceId = {0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
+    auto reader = MakeReader(driver, {"1", "2"});
+    WriteBytes(LinearFile(), "AB-01/01/2024-08:00-1000001-3000000000000000-2000000-00-00"); // no final line end
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-01/01/2024-08:00-1000001-3000000000000000-2000000-00-00\r\n"
+                                       "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                       "AB-07/03/2024-14:05-1000007-3000000000000000-2000000-00-00\r\n");
+    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Person 7: 1 Barcodes erfolgreich geladen."}));
+    EXPECT_EQ(driver.scanners[1].timeSet, (std::vector<std::uint8_t>{0, 0, 10, 8, 3, 24}));
+    EXPECT_TRUE(driver.scanners[2].cleared);
+}
+
+TEST_F(SymbolReaderTest, RawLogFilesPerScannerAndDay)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"0042"});
+    driver.scanners[1].packets.push_back(ScriptedDriver::Packet("43", {2024, 3, 8, 9, 0, 0, 0}));
+    driver.scanners[1].packets.push_back(ScriptedDriver::Packet("44", {2024, 13, 8, 9, 0, 0, 0}));
+    ForceDirectories(dir_ / "Log");
+    WriteBytes(RawLog("2024_3_7-1A2003F100B.txt"), "1A2003F100B - 07.03.2024 08:00:00 - 1\r\n");
+    auto reader = MakeReader(driver);
+    std::string summary;
+    reader->DownloadAllPorts(summary);
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")),
+              "1A2003F100B - 07.03.2024 08:00:00 - 1\r\n1A2003F100B - 07.03.2024 14:05:09 - 42\r\n");
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")),
+              "1A2003F100B - 08.03.2024 09:00:00 - 43\r\n"
+              "1A2003F100B - 08.03.2024 10:00:00 - 44 - Fehler Ung\xFCltiges Argument f\xFCr Datums- bzw. Zeitkodierung\r\n"
+              "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
+}
+
+TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
+{
+    WriteBytes(dir_ / "Log", "a file where the directory should be");
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"1"});
+    driver.scanners[2] = MappedScanner({"2"});
+    auto reader = MakeReader(driver, {"1", "2"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    // Each scanner has two raw log files: the day of its scans and today's, with the clock event.
+    const std::string failed = "Die Logdatei konnte nicht erstellt werden.";
+    const std::string loaded = "Person 42: 1 Barcodes erfolgreich geladen.";
+    EXPECT_EQ(messages, (StringList{loaded, failed, failed, loaded, failed, failed}));
+    EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
+    EXPECT_TRUE(driver.scanners[2].cleared);
+}
+
+TEST_F(SymbolReaderTest, UnreadableRawLogIsKeptAsItIs)
+{
+    ForceDirectories(RawLog("2024_3_8-1A2003F100B.txt")); // a directory stands in for an unreadable file
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({});
+    driver.scanners[1].dataAvailableResult = 1;
+    auto reader = MakeReader(driver);
+    std::string summary;
+    reader->DownloadAllPorts(summary);
+    EXPECT_EQ(messages, (StringList{"Person 42: 0 Barcodes erfolgreich geladen.", "Die Logdatei konnte nicht erstellt werden."}));
+    EXPECT_TRUE(DirectoryExists(RawLog("2024_3_8-1A2003F100B.txt")));
+}
+
+TEST_F(SymbolReaderTest, LinearFileLockedByAnotherProcess)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"31234", "217"});
+    auto reader = MakeReader(driver);
+    WriteBytes(LinearFile(), "earlier\r\n");
+    std::string summary;
+    {
+        test::LockHolder other(LinearFile());
+        try {
+            reader->DownloadAllPorts(summary);
+            FAIL() << "wrote a locked Linear file";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Die Linear-Datei \"" + LinearFile() +
+                                                 "\" kann nicht geöffnet werden. Die Datei wird von einem anderen "
+                                                 "Prozess verwendet.");
+        }
+        EXPECT_FALSE(driver.scanners[1].cleared);
+    }
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_TRUE(driver.scanners[1].cleared);
+    EXPECT_EQ(ReadBytes(LinearFile()), "earlier\r\nAB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n");
+}
+
+TEST_F(SymbolReaderTest, LinearFileWithoutLinesIsRemoved)
+{
+    ScriptedDriver driver;
+    auto reader = MakeReader(driver);
+    WriteBytes(LinearFile(), "");
+    reader->WriteLinearFile();
+    EXPECT_FALSE(FileExists(LinearFile()));
+    WriteBytes(LinearFile(), "\r\n");
+    reader->WriteLinearFile();
+    EXPECT_EQ(ReadBytes(LinearFile()), "\r\n");
+    reader->LinearFileName.clear();
+    EXPECT_THROW(reader->WriteLinearFile(), Error);
+}
+
+TEST_F(SymbolReaderTest, SetAllClocks)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"1"});
+    driver.scanners[2] = MappedScanner({});
+    driver.scanners[2].deviceId = kUnmapped;
+    driver.scanners[2].setTimeResult = -10;
+    driver.scanners[3].initResult = -1;
+    auto reader = MakeReader(driver, {"1", "2", "3"});
+    reader->SetAllClocks();
+    EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2Restore",
+                                        "csp2Init(2)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2Restore",
+                                        "csp2Init(3)"}));
+    EXPECT_EQ(messages, (StringList{"Die Zeit wurde an Geräte 1A2003F100B übertragen.",
+                                    "ACHTUNG!! Die Zeit nicht wurde an Geräte CAFE übertragen."}));
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_8-CAFE.txt")), "CAFE - 08.03.2024 10:00:00 - Zeit nicht gesetzt\r\n");
+    EXPECT_FALSE(driver.scanners[1].cleared);
+
+    messages.clear();
+    reader->ClearPorts();
+    reader->SetAllClocks();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SymbolReaderTest, ReadFirstDeviceId)
+{
+    ScriptedDriver driver;
+    driver.scanners[1].initResult = -1;
+    driver.scanners[2] = MappedScanner({"1"});
+    driver.scanners[2].readResult = -11;
+    driver.scanners[3] = MappedScanner({"1"});
+    driver.scanners[4] = MappedScanner({"1"});
+    auto reader = MakeReader(driver, {"1", "2", "3", "4"});
+    std::string id = "stale";
+    reader->ReadFirstDeviceId(id);
+    EXPECT_EQ(id, "1A2003F100B");
+    EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2Init(2)", "csp2ReadData", "csp2Restore", "csp2Init(3)",
+                                        "csp2ReadData", "csp2GetDeviceId", "csp2Restore"}));
+    EXPECT_FALSE(driver.scanners[3].cleared);
+    EXPECT_TRUE(reader->Records.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SymbolReaderTest, ConstructionReadsSettingsAndTranslatesMessages)
+{
+    WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nSprache=EN\r\nCheckDataAvailable=False\r\n");
+    WriteBytes(dir_ / "Barvik_message.EN", "Person %0:s: %1:s Barcodes erfolgreich geladen.;Person %0:s: %1:s barcodes loaded.\r\n");
+    {
+        ScriptedDriver driver;
+        driver.scanners[1] = MappedScanner({"1"});
+        auto reader = MakeReader(driver);
+        EXPECT_FALSE(reader->CheckDataAvailable);
+        EXPECT_EQ(reader->DllName, "Csp2.dll");
+        std::string summary;
+        reader->DownloadAllPorts(summary);
+        EXPECT_EQ(messages, (StringList{"Person 42: 1 barcodes loaded."}));
+    }
+    // The texts met for the first time were saved when the engine went.
+    const std::string saved = ReadBytes(dir_ / "Barvik_message.EN");
+    EXPECT_NE(saved.find("Die DeviceID %s ist keiner Person zugeordnet;\"\"\r\n"), std::string::npos) << saved;
+    EXPECT_NE(ReadBytes(dir_ / "Barvik.ini").find("[Allgemein]\r\nDLL=Csp2.dll\r\n"), std::string::npos);
+}
+
+TEST_F(SymbolReaderTest, WithoutSettingsFilesTheEngineStillWorks)
+{
+    DeleteFile(dir_ / "Setting.Ini");
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"1"});
+    auto reader = MakeReader(driver);
+    EXPECT_EQ(ui_.warnings, (std::vector<std::string>{"Die Setting.Ini konnte nicht gefunden werden."}));
+    EXPECT_TRUE(reader->CheckDataAvailable);
+    std::string summary;
+    EXPECT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(messages, (StringList{"Person 42: 1 Barcodes erfolgreich geladen."}));
+}
+
+TEST_F(SymbolReaderTest, PacketsOfAnyBytesNeverCrash)
+{
+    ScriptedDriver driver;
+    ScriptedDriver::Scanner s = MappedScanner({});
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < 300; ++i) {
+        cs1504::Bytes packet(next() % 140);
+        for (auto& b : packet)
+            b = static_cast<std::uint8_t>(next() >> 16);
+        s.packets.push_back(packet);
+    }
+    s.packets.push_back(ScriptedDriver::Packet(std::string("\x01\x7F\xFF\t", 4), kScanTime));
+    driver.scanners[1] = s;
+    auto reader = MakeReader(driver);
+    std::string summary;
+    EXPECT_NO_THROW(reader->DownloadAllPorts(summary));
+    EXPECT_TRUE(driver.scanners[1].cleared);
+    EXPECT_EQ(messages.back().substr(0, 10), "Person 42:");
+}
+
+} // namespace
+} // namespace barvik

@@ -1,0 +1,50 @@
+#include "support/LockHolder.h"
+
+#include "platform/FileHelpers.h"
+
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace barvik::test {
+
+LockHolder::LockHolder(const std::string& path)
+{
+    int locked[2];
+    int release[2];
+    if (pipe(locked) != 0 || pipe(release) != 0)
+        throw std::runtime_error("pipe failed");
+    child_ = fork();
+    if (child_ == 0) {
+        close(locked[0]);
+        close(release[1]);
+        ExclusiveFile file(path);
+        char byte = 1;
+        if (write(locked[1], &byte, 1) != 1)
+            _exit(1);
+        while (read(release[0], &byte, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(locked[1]);
+    close(release[0]);
+    release_ = release[1];
+    char byte = 0;
+    const bool holding = read(locked[0], &byte, 1) == 1;
+    close(locked[0]);
+    if (!holding)
+        throw std::runtime_error("the helper process could not lock " + path);
+}
+
+LockHolder::~LockHolder() { Release(); }
+
+void LockHolder::Release()
+{
+    if (child_ < 0)
+        return;
+    close(release_);
+    waitpid(child_, nullptr, 0);
+    child_ = -1;
+}
+
+} // namespace barvik::test
