@@ -1,0 +1,67 @@
+// WriteLinearFile of 500 records into an existing Linear file of 0 bytes and of 100 MB: the cost
+// must not depend on the file's size.
+#include "BenchSetup.h"
+#include "download/Cs1504SerialDriver.h"
+#include "download/ScannerTime.h"
+#include "download/SymbolReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+using namespace barvik;
+
+namespace {
+
+constexpr int kRecords = 500;
+constexpr int kRounds = 15;
+
+void Fill(TSymbolReader& reader)
+{
+    for (int i = 0; i < kRecords; ++i) // one line each: every scan 2 minutes after the one before
+        reader.Records.push_back({"3" + std::to_string(i), 42,
+                                  FormatLogTime(DecodeDateTime(EncodeDateTime({2024, 3, 7, 6, 0, 0, 0}) + i * 120000LL))});
+}
+
+double MedianSeconds(TSymbolReader& reader, const std::string& path, std::uintmax_t startSize)
+{
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::resize_file(path, startSize); // each round starts from the same file
+        Fill(reader);
+        const auto start = std::chrono::steady_clock::now();
+        reader.WriteLinearFile();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    bench::ProgramDirectory dir;
+    Cs1504SerialDriver driver([](int) { return std::string(); });
+    TSymbolReader reader(driver);
+
+    const std::string empty = dir.Path() + "Linear-empty.txt";
+    const std::string large = dir.Path() + "Linear-100MB.txt";
+    std::ofstream(empty).close();
+    {
+        std::ofstream out(large, std::ios::binary);
+        const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n";
+        for (std::size_t written = 0; written < 100u * 1000 * 1000; written += line.size())
+            out << line;
+    }
+    const auto largeSize = std::filesystem::file_size(large);
+
+    reader.LinearFileName = empty;
+    const double onEmpty = MedianSeconds(reader, empty, 0);
+    reader.LinearFileName = large;
+    const double onLarge = MedianSeconds(reader, large, largeSize);
+    std::printf("WriteLinearFile, %d records, median of %d: 0-byte file %.3f ms; %.0f MB file %.3f ms; ratio %.3f\n",
+                kRecords, kRounds, onEmpty * 1e3, static_cast<double>(largeSize) / 1e6, onLarge * 1e3, onLarge / onEmpty);
+}

@@ -1,0 +1,99 @@
+#include "download/Cs1504SerialDriver.h"
+#include "download/EngineFixture.h"
+#include "emulator/Cs1504Emulator.h"
+#include "platform/Error.h"
+#include "support/LockHolder.h"
+
+namespace barvik {
+namespace {
+
+using test::ReadBytes;
+
+EmulatorConfig Scanner(std::array<std::uint8_t, 8> id, std::vector<EmulatedScan> scans)
+{
+    EmulatorConfig config;
+    config.deviceId = id;
+    config.scans = std::move(scans);
+    config.clock = DateTimeParts{2024, 3, 1, 0, 0, 0, 0};
+    return config;
+}
+
+// Three emulated scanners on ports 1 to 3: persons 42 and 7, and one nobody is mapped to.
+class SymbolReaderEmulatorTest : public test::EngineFixture {
+protected:
+    Cs1504Emulator first_{Scanner({0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B},
+                                  {{"31234", 0x16, {2024, 3, 7, 14, 5, 9, 0}},
+                                   {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}},
+                                   {"2777777", 0x16, {2024, 3, 7, 14, 7, 0, 0}}})};
+    Cs1504Emulator second_{Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}})};
+    Cs1504Emulator unmapped_{Scanner({0, 0, 0, 0, 0, 0, 0xCA, 0xFE}, {{"5", 0x16, {2024, 3, 8, 9, 0, 0, 0}}})};
+    Cs1504SerialDriver driver_{[this](int port) {
+        switch (port) {
+        case 1: return first_.DevicePath();
+        case 2: return unmapped_.DevicePath();
+        case 3: return second_.DevicePath();
+        default: return std::string("/nonexistent/ttyS9");
+        }
+    }};
+};
+
+TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
+{
+    auto reader = MakeReader(driver_, {"1", "2", "3", "9"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(summary, "Port, 1, 2, 3, 9-Error:-1");
+    EXPECT_EQ(messages, (StringList{"Person 42: 3 Barcodes erfolgreich geladen.",
+                                    "Die DeviceID CAFE ist keiner Person zugeordnet",
+                                    "Person 7: 1 Barcodes erfolgreich geladen."}));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                       "LK-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"
+                                       "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n"
+                                                              "1A2003F100B - 07.03.2024 14:05:40 - 217\r\n"
+                                                              "1A2003F100B - 07.03.2024 14:07:00 - 2777777\r\n");
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")), "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_8-B0B.txt")), "B0B - 08.03.2024 09:59:00 - 99\r\n"
+                                                      "B0B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
+    EXPECT_FALSE(FileExists(RawLog("2024_3_8-CAFE.txt")));
+
+    for (Cs1504Emulator* mapped : {&first_, &second_}) {
+        EXPECT_EQ(mapped->RemainingScans(), 0u);
+        EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", mapped->ScannerClock()), "08.03.2024 10:00");
+    }
+    EXPECT_EQ(unmapped_.RemainingScans(), 1u);
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy", unmapped_.ScannerClock()), "01.03.2024");
+    for (const std::uint8_t command : unmapped_.ReceivedCommands())
+        EXPECT_TRUE(command == cs1504::kInterrogate || command == cs1504::kGetBarcodes || command == cs1504::kPowerDown)
+            << int(command);
+
+    // The next pass finds nothing new.
+    messages.clear();
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(messages, (StringList{"Die DeviceID CAFE ist keiner Person zugeordnet"}));
+    EXPECT_EQ(ReadBytes(LinearFile()).size(), 3 * 60u);
+}
+
+TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
+{
+    auto reader = MakeReader(driver_, {"1", "3"});
+    std::string summary;
+    {
+        test::LockHolder other(LinearFile());
+        EXPECT_THROW(reader->DownloadAllPorts(summary), Error);
+        EXPECT_EQ(first_.RemainingScans(), 3u);
+        EXPECT_EQ(second_.RemainingScans(), 1u); // the pass ended before port 3
+        EXPECT_TRUE(second_.ReceivedCommands().empty());
+    }
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                       "LK-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"
+                                       "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n"
+                                                              "1A2003F100B - 07.03.2024 14:05:40 - 217\r\n"
+                                                              "1A2003F100B - 07.03.2024 14:07:00 - 2777777\r\n");
+    EXPECT_EQ(first_.RemainingScans(), 0u);
+}
+
+} // namespace
+} // namespace barvik
