@@ -9,6 +9,8 @@
 
 namespace barvik {
 
+class PublishedObject;
+
 // The program's translator. German texts are the keys; a language file next to the program holds
 // key and translation per line. Every translatable text looked up that the file does not hold yet
 // is recorded, and SaveNewTexts writes it back with an empty translation for the translator to fill.
@@ -33,6 +35,9 @@ public:
     bool LookupText(std::string& text, std::uint8_t kind);
     // Writes back the dictionaries that grew, unless their files changed since they were loaded.
     void SaveNewTexts();
+    // Puts a freshly created window into the selected language: its caption and hint, and of every
+    // component it owns the caption, hint, item texts and dialog title. Once per window instance.
+    void TranslateForm(PublishedObject& form);
 
     // True under "STD" (or no language at all): windows stay untranslated and nothing is saved.
     bool IsUntranslated() const;
@@ -52,6 +57,10 @@ public:
     std::set<std::string, CaseInsensitiveLess> ExcludedComponents;
 
 private:
+    void TranslateProperty(PublishedObject& object, std::string_view name);
+    void TranslateStringsProperty(PublishedObject& component, std::string_view name);
+    void TranslateCollectionProperty(PublishedObject& component, std::string_view collection,
+                                     std::string_view itemProperty);
     void ClearDictionaries();
     std::string FormFileName() const;
 };
