@@ -9,7 +9,7 @@ bash scripts/install-deps.sh
 
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
-  options=(-DBARVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  options=(-DBARVIK_SANITIZE=ON -DBARVIK_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=Debug)
   labels=(-L library)
 else
   dir=build

@@ -74,8 +74,10 @@ std::int32_t ScriptedDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> 
 std::int32_t ScriptedDriver::csp2ClearData()
 {
     calls.push_back("csp2ClearData");
-    if (Current())
+    if (Current()) {
         Current()->cleared = true;
+        Current()->packets.clear();
+    }
     return 0;
 }
 

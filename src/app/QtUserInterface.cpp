@@ -1,0 +1,36 @@
+#include "app/QtUserInterface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <iostream>
+
+namespace barvik {
+namespace {
+
+void ShowBox(QMessageBox::Icon icon, const char* title, const std::string& text)
+{
+    if (IsHeadless()) {
+        std::cerr << title << ": " << text << std::endl;
+        return;
+    }
+    QMessageBox box(icon, QString::fromUtf8(title), QString::fromStdString(text), QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+} // namespace
+
+bool IsHeadless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+void QtUserInterface::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, "Fehler", text); }
+
+void QtUserInterface::ShowWarning(const std::string& text) { ShowBox(QMessageBox::Warning, "Warnung", text); }
+
+void QtUserInterface::Beep() { QApplication::beep(); }
+
+} // namespace barvik

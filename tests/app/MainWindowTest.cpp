@@ -1,0 +1,299 @@
+#include "app/fMain.h"
+#include "platform/FileHelpers.h"
+#include "platform/ProgramPaths.h"
+#include "settings/SettingsFiles.h"
+#include "support/LockHolder.h"
+#include "support/RecordingUserInterface.h"
+#include "support/ScriptedDriver.h"
+#include "support/TempDir.h"
+
+#include <QtTest>
+
+using namespace barvik;
+
+namespace {
+
+constexpr DateTimeParts kStart{2024, 3, 8, 10, 0, 0, 0};
+const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
+
+// Records whether the timer ran while the driver was opening a port.
+class TimerWatchingDriver : public test::ScriptedDriver {
+public:
+    std::int32_t csp2Init(std::int32_t port) override
+    {
+        if (window != nullptr && window->tiUpdate->isActive())
+            timerRanDuringDownload = true;
+        return ScriptedDriver::csp2Init(port);
+    }
+    TfmMain* window = nullptr;
+    bool timerRanDuringDownload = false;
+};
+
+QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> dir_;
+    std::unique_ptr<test::CurrentDirectoryScope> cwd_;
+    std::unique_ptr<test::RecordingUserInterface> ui_;
+    TimerWatchingDriver driver_;
+    TDateTime now_ = 0;
+
+    std::string Path(const std::string& name) const { return dir_->Path() + name; }
+    void Settings(const std::string& local)
+    {
+        test::WriteBytes(Path("Setting.Ini"), local);
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
+    }
+    std::unique_ptr<TfmMain> Window(const QStringList& arguments = {})
+    {
+        auto window = std::make_unique<TfmMain>(arguments, driver_);
+        driver_.window = window.get();
+        return window;
+    }
+    void Advance(std::int64_t milliseconds) { now_ += milliseconds; }
+    std::string InfoLog() const { return Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)) + "_Downloadinfo.txt"); }
+    int Downloads() const { return static_cast<int>(std::count(driver_.calls.begin(), driver_.calls.end(), "csp2Init(1)")); }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<test::TempDir>();
+        cwd_ = std::make_unique<test::CurrentDirectoryScope>(dir_->Path());
+        ui_ = std::make_unique<test::RecordingUserInterface>();
+        SetProgramFile(Path("Barvik"));
+        InitializeSettingsModule();
+        now_ = EncodeDateTime(kStart);
+        SetClock([this] { return DecodeDateTime(now_); });
+        driver_ = TimerWatchingDriver();
+        test::ScriptedDriver::Scanner scanner;
+        scanner.deviceId = {0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
+        scanner.packets = {test::ScriptedDriver::Packet("31234", kScanTime), test::ScriptedDriver::Packet("217", kScanTime)};
+        driver_.scanners[1] = scanner;
+    }
+
+    void cleanup()
+    {
+        SetClock({});
+        FinalizeSettingsModule();
+        SetProgramFile("");
+        ui_.reset();
+        cwd_.reset();
+        dir_.reset();
+    }
+
+    void buttonStates_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("handButtons");
+        QTest::addColumn<bool>("timerButton");
+        QTest::addColumn<QString>("timerCaption");
+        QTest::addColumn<bool>("timerRuns");
+        QTest::newRow("manual") << "[Allgemein]\r\nAutodownload=False\r\nAutodownload_Active=True\r\n" << QStringList()
+                                << true << true << "Start Autom. Download" << false;
+        QTest::newRow("manual, automatic mode not allowed")
+            << "[Allgemein]\r\nAutodownload=False\r\n" << QStringList() << true << false << "Start Autom. Download" << false;
+        QTest::newRow("automatic") << "[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n" << QStringList()
+                                   << false << true << "Stop Autom. Download" << true;
+        QTest::newRow("neither key: automatic and locked") << "" << QStringList() << false << false
+                                                           << "Stop Autom. Download" << true;
+        QTest::newRow("one-shot") << "[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n"
+                                  << QStringList{"AutoMatisch"} << false << true << "Stop Autom. Download" << false;
+    }
+
+    void buttonStates()
+    {
+        QFETCH(QString, local);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, handButtons);
+        QFETCH(bool, timerButton);
+        QFETCH(QString, timerCaption);
+        QFETCH(bool, timerRuns);
+        Settings(local.toStdString());
+        auto window = Window(arguments);
+        QCOMPARE(window->btCheckData->isEnabled(), handButtons);
+        QCOMPARE(window->btSetTime->isEnabled(), handButtons);
+        QCOMPARE(window->btSetup->isEnabled(), handButtons);
+        QCOMPARE(window->btTimer->isEnabled(), timerButton);
+        QCOMPARE(window->btTimer->text(), timerCaption);
+        QVERIFY(window->btnAusDateien->isEnabled());
+        QCOMPARE(window->tiUpdate->isActive(), timerRuns);
+        QCOMPARE(window->tiUpdate->interval(), 250);
+    }
+
+    void startStopButtonTogglesAutomaticMode()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        QTest::mouseClick(window->btTimer, Qt::LeftButton);
+        QVERIFY(window->TimerActive);
+        QVERIFY(window->tiUpdate->isActive());
+        QCOMPARE(window->btTimer->text(), QStringLiteral("Stop Autom. Download"));
+        QVERIFY(!window->btCheckData->isEnabled());
+        window->btTimerClick();
+        QVERIFY(!window->tiUpdate->isActive());
+        QVERIFY(window->btCheckData->isEnabled());
+    }
+
+    void timerRule()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        window->tiUpdateTimer(); // the first tick downloads at once
+        QCOMPARE(Downloads(), 1);
+        QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart));
+        QVERIFY(window->tiUpdate->isActive());
+
+        Advance(3999);
+        window->tiUpdateTimer();
+        QCOMPARE(Downloads(), 1);
+        Advance(1);
+        window->tiUpdateTimer();
+        QCOMPARE(Downloads(), 2);
+        QVERIFY(!driver_.timerRanDuringDownload);
+
+        window->btTimerClick(); // off, so that the hand buttons work
+        Advance(1000);
+        window->btCheckDataClick();
+        QCOMPARE(Downloads(), 3);
+        QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart) + 4000); // a hand download does not move it
+    }
+
+    void successfulRunMessagesAndInfoLog()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->btCheckDataClick();
+        const StringList expected{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt"};
+        QCOMPARE(window->MessageList, expected);
+        QCOMPARE(test::ReadBytes(InfoLog()),
+                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
+        QVERIFY(ui_->errors.empty());
+    }
+
+    void noPortTicked()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->btCheckDataClick();
+        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Port\r\nKein Ger\xE4t gefunden.\r\n"));
+        QVERIFY(driver_.calls.empty());
+    }
+
+    void errorThatEscapesTheRun()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        test::LockHolder other(Path("Linear.txt"));
+        window->tiUpdateTimer();
+        QCOMPARE(ui_->errors.size(), std::size_t(1));
+        QVERIFY(ui_->errors[0].find("Die Datei wird von einem anderen Prozess verwendet.") != std::string::npos);
+        QVERIFY(!FileExists(InfoLog()));
+        QVERIFY(!driver_.scanners[1].cleared);
+        QVERIFY(window->TimerActive);
+        QVERIFY(!window->tiUpdate->isActive()); // stays off until the button is clicked twice
+        QCOMPARE(window->btTimer->text(), QStringLiteral("Stop Autom. Download"));
+        QCOMPARE(window->ExitStatus(), kExitRunFailed);
+    }
+
+    void memoKeepsEverythingEachInfoLogItsRun()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->btCheckDataClick();
+        Advance(1000);
+        window->btCheckDataClick();
+        const QStringList memo = Lines(window->meInfo->toPlainText());
+        QCOMPARE(memo, (QStringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt",
+                                    "Port, 1", "Manueller Download durchgeführt"}));
+        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Port, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+    }
+
+    void settingsAreLoadedAndWrittenBack()
+    {
+        Settings("[Com-Ports]\r\nCom3=True\r\nCom40=True\r\nCom41=True\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
+                 "[Allgemein]\r\nCheckDataAvailable=False\r\n");
+        auto window = Window();
+        QCOMPARE(window->Reader->Ports, (StringList{"3", "40"}));
+        QCOMPARE(window->Reader->LinearFileName, std::string("/daten/L.txt"));
+        QVERIFY(!window->Reader->CheckDataAvailable);
+        QCOMPARE(window->Reader->DeviceMapping, StringList{"1A2003F100B=42"});
+        const std::string local = test::ReadBytes(Path("Setting.Ini"));
+        QVERIFY(local.find("Com1=False\r\n") != std::string::npos);
+        QVERIFY(local.find("Autodownload_Active=False\r\n") != std::string::npos);
+    }
+
+    void missingSettingsWarnAndLeaveTheWindowEmpty()
+    {
+        auto window = Window({"automatisch"});
+        QCOMPARE(ui_->warnings.size(), std::size_t(2)); // the engine's opening and the window's
+        QVERIFY(window->Reader->Ports.empty());
+        QCOMPARE(window->MessageList, (StringList{"Port", "Kein Gerät gefunden."}));
+        QCOMPARE(window->ExitStatus(), kExitSettingsMissing);
+    }
+
+    void translateFormTranslatesTheWindow()
+    {
+        Settings("[Allgemein]\r\nSprache=EN\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        test::WriteBytes(Path("Barvik.EN"), "Barvik CS1504;Barvik scanner\r\nStart Autom. Download;Start auto\r\n"
+                                            "Man. Download;Download\r\nZeit setzen;Set clocks\r\nAus Dateien;From files\r\n"
+                                            "Einstellungen;Settings\r\nVerzeichniss f\xFCr Import der Stammdaten;Import folder\r\n"
+                                            "Stop Autom. Download;Stop auto\r\n");
+        test::WriteBytes(Path("Barvik_message.EN"), "Kein Ger\xE4t gefunden.;No device found.\r\n");
+        auto window = Window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Barvik scanner"));
+        QCOMPARE(window->btTimer->text(), QStringLiteral("Start auto"));
+        QCOMPARE(window->btCheckData->text(), QStringLiteral("Download"));
+        QCOMPARE(window->btSetTime->text(), QStringLiteral("Set clocks"));
+        QCOMPARE(window->btnAusDateien->text(), QStringLiteral("From files"));
+        QCOMPARE(window->btSetup->text(), QStringLiteral("Settings"));
+        QCOMPARE(window->OpenDialog->Title, QStringLiteral("Import folder"));
+        window->btTimerClick();
+        QCOMPARE(window->btTimer->text(), QStringLiteral("Stop auto"));
+        window->btTimerClick();
+        window->btCheckDataClick();
+        QCOMPARE(window->MessageList.back(), std::string("No device found."));
+    }
+
+    void untranslatedTextsAreRecordedOnceInOrder()
+    {
+        Settings("[Allgemein]\r\nSprache=EN\r\nAutodownload=False\r\n");
+        Window().reset();
+        QCOMPARE(test::ReadBytes(Path("Barvik.EN")),
+                 std::string("Barvik CS1504;\"\"\r\nStart Autom. Download;\"\"\r\nMan. Download;\"\"\r\nZeit setzen;\"\"\r\n"
+                             "Aus Dateien;\"\"\r\nEinstellungen;\"\"\r\nVerzeichniss f\xFCr Import der Stammdaten;\"\"\r\n"
+                             "Stop Autom. Download;\"\"\r\n"));
+    }
+
+    void stdLeavesTheWindowUntouched()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Barvik CS1504"));
+        QCOMPARE(window->btSetup->text(), QStringLiteral("Einstellungen"));
+        QVERIFY(!FileExists(Path("Barvik.STD")));
+    }
+
+    void rightEdgeButtonsAndMemoFollowTheWindow()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->show();
+        window->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->btSetup->geometry(), QRect(904, 4, 75, 25));
+        QCOMPARE(window->btnAusDateien->geometry(), QRect(744, 4, 75, 25));
+        QCOMPARE(window->btTimer->geometry(), QRect(4, 4, 173, 25));
+        QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 664));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
