@@ -12,6 +12,7 @@
 #include "settings/SettingsFiles.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QResizeEvent>
 
 namespace barvik {
@@ -69,6 +70,10 @@ void TfmMain::CreateControls()
     setWindowFlags(::Qt::Window | ::Qt::WindowTitleHint | ::Qt::WindowSystemMenuHint |
                    ::Qt::WindowMinimizeButtonHint | ::Qt::WindowCloseButtonHint);
     resize(kDesignWidth, kDesignHeight);
+    // The control sizes were laid out for an 8 pt sans-serif font; larger ones would clip the captions.
+    QFont font(QStringLiteral("Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
 
     const auto button = [this](const char* name, const char* text, int left, int width) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
