@@ -18,6 +18,14 @@ EmulatorConfig Scanner(std::array<std::uint8_t, 8> id, std::vector<EmulatedScan>
     return config;
 }
 
+// What the scanners of persons 42 and 7 below leave in the Linear file and in the raw log of 7 March.
+constexpr const char* kLinearOfPersons42And7 = "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                               "LK-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"
+                                               "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n";
+constexpr const char* kScansOfPerson42 = "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n"
+                                         "1A2003F100B - 07.03.2024 14:05:40 - 217\r\n"
+                                         "1A2003F100B - 07.03.2024 14:07:00 - 2777777\r\n";
+
 // Three emulated scanners on ports 1 to 3: persons 42 and 7, and one nobody is mapped to.
 class SymbolReaderEmulatorTest : public test::EngineFixture {
 protected:
@@ -46,12 +54,8 @@ TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
     EXPECT_EQ(messages, (StringList{"Person 42: 3 Barcodes erfolgreich geladen.",
                                     "Die DeviceID CAFE ist keiner Person zugeordnet",
                                     "Person 7: 1 Barcodes erfolgreich geladen."}));
-    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
-                                       "LK-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"
-                                       "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
-    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n"
-                                                              "1A2003F100B - 07.03.2024 14:05:40 - 217\r\n"
-                                                              "1A2003F100B - 07.03.2024 14:07:00 - 2777777\r\n");
+    EXPECT_EQ(ReadBytes(LinearFile()), kLinearOfPersons42And7);
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), kScansOfPerson42);
     EXPECT_EQ(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")), "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
     EXPECT_EQ(ReadBytes(RawLog("2024_3_8-B0B.txt")), "B0B - 08.03.2024 09:59:00 - 99\r\n"
                                                       "B0B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
@@ -86,12 +90,8 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
         EXPECT_TRUE(second_.ReceivedCommands().empty());
     }
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
-                                       "LK-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"
-                                       "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
-    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n"
-                                                              "1A2003F100B - 07.03.2024 14:05:40 - 217\r\n"
-                                                              "1A2003F100B - 07.03.2024 14:07:00 - 2777777\r\n");
+    EXPECT_EQ(ReadBytes(LinearFile()), kLinearOfPersons42And7);
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), kScansOfPerson42);
     EXPECT_EQ(first_.RemainingScans(), 0u);
 }
 
