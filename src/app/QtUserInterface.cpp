@@ -3,23 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <iostream>
 
 namespace barvik {
 namespace {
-
-void ShowBox(QMessageBox::Icon icon, const char* title, const std::string& text)
-{
-    if (IsHeadless()) {
-        std::cerr << title << ": " << text << std::endl;
-        return;
-    }
-    QMessageBox box(icon, QString::fromUtf8(title), QString::fromStdString(text), QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
-}
-
-} // namespace
 
 bool IsHeadless()
 {
@@ -27,9 +13,30 @@ bool IsHeadless()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-void QtUserInterface::ShowError(const std::string& text) { ShowBox(QMessageBox::Critical, "Fehler", text); }
+void ShowBox(QMessageBox::Icon icon, const char* title, const std::string& text)
+{
+    QMessageBox box(icon, QString::fromUtf8(title), QString::fromStdString(text), QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
 
-void QtUserInterface::ShowWarning(const std::string& text) { ShowBox(QMessageBox::Warning, "Warnung", text); }
+} // namespace
+
+void QtUserInterface::ShowError(const std::string& text)
+{
+    if (IsHeadless())
+        ConsoleUserInterface::ShowError(text);
+    else
+        ShowBox(QMessageBox::Critical, "Fehler", text);
+}
+
+void QtUserInterface::ShowWarning(const std::string& text)
+{
+    if (IsHeadless())
+        ConsoleUserInterface::ShowWarning(text);
+    else
+        ShowBox(QMessageBox::Warning, "Warnung", text);
+}
 
 void QtUserInterface::Beep() { QApplication::beep(); }
 

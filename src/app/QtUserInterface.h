@@ -5,9 +5,9 @@
 namespace barvik {
 
 // Boxes in German with one OK button. Without a display (the offscreen platform, as from cron) a
-// box must not block: its text goes to standard error and the program goes on as if OK had been
-// pressed.
-class QtUserInterface : public UserInterface {
+// box must not block: it falls back to the console, whose text goes to standard error, and the
+// program goes on as if OK had been pressed.
+class QtUserInterface : public ConsoleUserInterface {
 public:
     void ShowError(const std::string& text) override;
     void ShowWarning(const std::string& text) override;
@@ -18,8 +18,5 @@ public:
 private:
     bool tearingDown_ = false;
 };
-
-// True when the program runs without a display.
-bool IsHeadless();
 
 } // namespace barvik
