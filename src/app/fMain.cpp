@@ -25,7 +25,7 @@ constexpr int kTimerIntervalMs = 250;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
 constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 
-QString Qt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
@@ -67,8 +67,8 @@ void TfmMain::CreateControls()
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Barvik CS1504"));
-    setWindowFlags(::Qt::Window | ::Qt::WindowTitleHint | ::Qt::WindowSystemMenuHint |
-                   ::Qt::WindowMinimizeButtonHint | ::Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(kDesignWidth, kDesignHeight);
     // The control sizes were laid out for an 8 pt sans-serif font; larger ones would clip the captions.
     QFont font(QStringLiteral("Sans Serif"), 8);
@@ -90,7 +90,7 @@ void TfmMain::CreateControls()
     meInfo = new QPlainTextEdit(this);
     meInfo->setObjectName(QStringLiteral("meInfo"));
     meInfo->setReadOnly(true);
-    meInfo->setVerticalScrollBarPolicy(::Qt::ScrollBarAlwaysOn);
+    meInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     tiUpdate = new QTimer(this);
     tiUpdate->setObjectName(QStringLiteral("tiUpdate"));
@@ -124,7 +124,7 @@ void TfmMain::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (AutoMode && !quitRequested_) {
         quitRequested_ = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, ::Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     }
 }
 
@@ -168,12 +168,12 @@ void TfmMain::UpdateButtons()
     btSetTime->setEnabled(!TimerActive);
     btSetup->setEnabled(!TimerActive);
     btTimer->setEnabled(AutoDownloadAllowed);
-    btTimer->setText(Qt(TimerActive ? captionStop_ : captionStart_));
+    btTimer->setText(ToQt(TimerActive ? captionStop_ : captionStart_));
 }
 
 void TfmMain::AddMessage(const std::string& text)
 {
-    meInfo->appendPlainText(Qt(text));
+    meInfo->appendPlainText(ToQt(text));
     MessageList.push_back(text);
 }
 
