@@ -126,14 +126,17 @@ void TfmMain::CreateControls()
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
-// Each button keeps its designed width unless its caption (a translated one, or either caption of
-// the Start/Stop button) needs more. The window may not become narrower than the row of buttons.
+// Each button keeps its designed width unless a caption (a translated one, or either caption of the
+// Start/Stop button) is wider than that; then it grows to the caption with some room beside it. The window may not become narrower than the row of buttons.
 void TfmMain::FitButtonsToCaptions()
 {
     const auto fit = [](QPushButton* button, int designWidth, const QStringList& captions) {
         int width = designWidth;
-        for (const QString& caption : captions)
-            width = std::max(width, button->fontMetrics().horizontalAdvance(caption) + kCaptionPadding);
+        for (const QString& caption : captions) {
+            const int captionWidth = button->fontMetrics().horizontalAdvance(caption);
+            if (captionWidth > designWidth)
+                width = std::max(width, captionWidth + kCaptionPadding);
+        }
         button->resize(width, kButtonHeight);
     };
     fit(btTimer, kTimerWidth, {ToQt(captionStart_), ToQt(captionStop_)});
