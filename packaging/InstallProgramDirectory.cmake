@@ -2,11 +2,7 @@
 # directory has none of that name yet, compared without regard to case as Barvik finds them, so an
 # installation over an existing one keeps the files in use byte for byte. Then the launcher: a
 # relative link to the program, which stays right under DESTDIR and in a package.
-if(IS_ABSOLUTE "${BARVIK_PROGRAM_DIR}")
-  set(programDir "${BARVIK_PROGRAM_DIR}")
-else()
-  set(programDir "${CMAKE_INSTALL_PREFIX}/${BARVIK_PROGRAM_DIR}")
-endif()
+barvik_program_directory("${CMAKE_INSTALL_PREFIX}" programDir)
 set(stagedProgramDir "$ENV{DESTDIR}${programDir}")
 
 file(GLOB present RELATIVE "${stagedProgramDir}" "${stagedProgramDir}/*")
