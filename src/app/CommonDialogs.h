@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
+#include <functional>
 
 namespace barvik {
 
@@ -15,6 +17,8 @@ public:
     QString Title;
 };
 
+// Chooses a directory: FileName then holds the chosen directory, ending in "/", so that its
+// directory part is the choice. The proposed FileName says that files do not count.
 class TOpenDialog : public TCommonDialog {
     Q_OBJECT
     Q_PROPERTY(QString FileName MEMBER FileName)
@@ -23,6 +27,11 @@ public:
     using TCommonDialog::TCommonDialog;
     QString FileName;
     QString DefaultExt;
+
+    // False when cancelled.
+    bool Execute(QWidget* parent);
+    // Shows the directory dialog; tests put an answer of their own here. Empty text: cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& start)> ChooseDirectory;
 };
 
 } // namespace barvik

@@ -123,6 +123,7 @@ void TfmMain::CreateControls()
     connect(btCheckData, &QPushButton::clicked, this, &TfmMain::btCheckDataClick);
     connect(btTimer, &QPushButton::clicked, this, &TfmMain::btTimerClick);
     connect(btSetTime, &QPushButton::clicked, this, &TfmMain::btSetTimeClick);
+    connect(btnAusDateien, &QPushButton::clicked, this, &TfmMain::btnAusDateienClick);
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
@@ -258,6 +259,11 @@ void TfmMain::btSetTimeClick()
     Guarded([this] { Reader->SetAllClocks(); });
 }
 
+void TfmMain::btnAusDateienClick()
+{
+    Guarded([this] { RunImport(); });
+}
+
 void TfmMain::tiUpdateTimer()
 {
     if (Now() < LastAutoDownload + kAutoDownloadIntervalMs)
@@ -280,6 +286,22 @@ void TfmMain::RunDownload()
         AddMessage(msgManualDone_);
     } else {
         AddMessage(summary);
+        AddMessage(msgNoDevice_);
+    }
+    SaveDownloadInfoLog();
+}
+
+// Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
+// are not touched. Possible also while automatic mode is on.
+void TfmMain::RunImport()
+{
+    if (!OpenDialog->Execute(this))
+        return;
+    MessageList.clear();
+    if (Reader->ImportFromDirectory(ExtractFileDir(OpenDialog->FileName.toStdString()))) {
+        Reader->WriteLinearFile();
+        AddMessage(msgManualDone_);
+    } else {
         AddMessage(msgNoDevice_);
     }
     SaveDownloadInfoLog();

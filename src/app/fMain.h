@@ -54,6 +54,7 @@ public slots:
     void btCheckDataClick();
     void btTimerClick();
     void btSetTimeClick();
+    void btnAusDateienClick();
     void tiUpdateTimer();
 
 protected:
@@ -68,6 +69,7 @@ private:
     void UpdateButtons();
     void SetTimerEnabled(bool enabled);
     void RunDownload();
+    void RunImport();
     void AddMessage(const std::string& text);
     void SaveDownloadInfoLog() const;
     // Runs an action of the window; an error that escapes it is shown with its own text.

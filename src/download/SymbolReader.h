@@ -35,6 +35,10 @@ public:
     void ReadFirstDeviceId(std::string& id);
     // Sets the clocks of the scanners on all ports to the PC's time.
     void SetAllClocks();
+    // Reads every "*.txt" file of the directory (created when missing) into Records, in name order,
+    // with one message per file; writes nothing. True when Records holds a record afterwards. A file
+    // that cannot be read throws Error naming it, and none of the import's records are kept.
+    bool ImportFromDirectory(const std::string& directory);
     // Appends the Linear lines of all Records and empties Records. Throws Error naming the file when
     // it cannot be opened, locked or written; Records then stay.
     void WriteLinearFile();
@@ -64,6 +68,7 @@ private:
     bool SetDeviceClock();
     void Notify(const std::string& text);
     void FreeRecords();
+    void ImportFiles(const std::string& directory);
 
     void AppendRawLog(const std::string& id, const std::string& entry, const std::string& timeText);
     // The raw log line and its file; throws for a time that gives no valid date.

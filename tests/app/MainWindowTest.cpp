@@ -179,6 +179,50 @@ private slots:
         QVERIFY(ui_->errors.empty());
     }
 
+    // "Aus Dateien": the chosen directory's files go to the Linear file, also in automatic mode; the
+    // scanners are not touched.
+    void importFromFiles_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("linear");
+        QTest::newRow("a directory with a raw log")
+            << "import" << QStringList{"Person 42: 1 Barcodes erfolgreich geladen.", "Manueller Download durchgeführt"}
+            << "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n";
+        QTest::newRow("a directory without files") << "empty" << QStringList{"Kein Gerät gefunden."} << "";
+        QTest::newRow("cancelled") << "" << QStringList{} << "";
+    }
+
+    void importFromFiles()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, linear);
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
+        std::filesystem::create_directories(Path("empty"));
+        std::filesystem::create_directories(Path("import"));
+        test::WriteBytes(Path("import/2024_3_7-1A2003F100B.txt"), "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n");
+        auto window = Window();
+        QString title;
+        window->OpenDialog->ChooseDirectory = [&](QWidget*, const QString& t, const QString&) {
+            title = t;
+            return chosen.isEmpty() ? QString() : QString::fromStdString(Path(chosen.toStdString()));
+        };
+        window->MessageList = {"earlier run"};
+        QTest::mouseClick(window->btnAusDateien, Qt::LeftButton);
+
+        QCOMPARE(title, QStringLiteral("Verzeichniss für Import der Stammdaten"));
+        QStringList shown;
+        for (const std::string& m : window->MessageList)
+            shown << QString::fromStdString(m);
+        QCOMPARE(shown, chosen.isEmpty() ? QStringList{"earlier run"} : messages);
+        QCOMPARE(FileExists(InfoLog()), !chosen.isEmpty());
+        QCOMPARE(QString::fromStdString(FileExists(Path("Linear.txt")) ? test::ReadBytes(Path("Linear.txt")) : ""), linear);
+        QCOMPARE(Downloads(), 0);
+        QVERIFY(ui_->errors.empty());
+    }
+
     void noPortTicked()
     {
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
