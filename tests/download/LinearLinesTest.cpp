@@ -54,7 +54,7 @@ TEST(LinearLines, GroupsAndLayout)
         EXPECT_EQ(BuildLinearLines(c.records), c.lines) << c.name;
 }
 
-TEST(DeviceMapping, LookupFollowsTheIntegerReading)
+TEST(DeviceMapping, LookupFollowsTheIntegerReadingAndTheFirstEntry)
 {
     const StringList mapping{"1a2003f100b=42", "1A2003F100B=43", "A=0",  "B=12a", "C= 42 ",
                              "D=-1",           "E=99999999999",  "F= 7", "G=",    "no equals sign"};
@@ -62,8 +62,11 @@ TEST(DeviceMapping, LookupFollowsTheIntegerReading)
     const Case cases[] = {{"1A2003F100B", 42}, {"a", 0},  {"B", kNoPerson}, {"C", kNoPerson}, {"D", kNoPerson},
                           {"E", kNoPerson},    {"F", 7}, {"G", kNoPerson}, {"H", kNoPerson}, {"no equals sign", kNoPerson},
                           {"", kNoPerson}};
-    for (const Case& c : cases)
+    const DeviceMappingIndex index(mapping); // the import's look-up gives the same answers
+    for (const Case& c : cases) {
         EXPECT_EQ(LookupPerson(mapping, c.id), c.person) << c.id;
+        EXPECT_EQ(index.Lookup(c.id), c.person) << c.id;
+    }
 }
 
 TEST(DeviceMapping, DeviceIdWithoutLeadingZeros)

@@ -2,9 +2,11 @@
 #include "download/EngineFixture.h"
 #include "download/RawFileImport.h"
 #include "platform/Error.h"
+#include "settings/QuotedList.h"
 #include "support/ScriptedDriver.h"
 
 #include <filesystem>
+#include <random>
 
 namespace barvik {
 namespace {
@@ -15,7 +17,7 @@ using test::WriteBytes;
 
 TEST(ParseImportLine, TakesThreeFieldsWithAWholeNumberLast)
 {
-    const StringList mapping{"1A2003F100B=42", "B0B=7", "BAD=x"};
+    const DeviceMappingIndex mapping({"1A2003F100B=42", "B0B=7", "BAD=x", "b0b=8"});
     struct Case { const char* line; bool taken; std::int32_t person = 0; const char* time = ""; const char* barcode = ""; };
     const Case cases[] = {
         {"42 - 07.03.2024 14:05:09 - 4001234", true, 42, "07.03.2024 14:05:09", "4001234"},
@@ -23,6 +25,8 @@ TEST(ParseImportLine, TakesThreeFieldsWithAWholeNumberLast)
         {"42 - 07.03.2024 14:05:09 - 9223372036854775807", true, 42, "07.03.2024 14:05:09", "9223372036854775807"},
         {"  42  -  07.03.2024 14:05:09  -  4001234  ", true, 42, "07.03.2024 14:05:09", "4001234"},
         {"42 - 07.03.2024 14:05:09 - 4001234\r", true, 42, "07.03.2024 14:05:09", "4001234"},
+        {"\"42\" - \"07.03.2024 14:05:09\" - 4001234", true, 42, "07.03.2024 14:05:09", "4001234"},
+        {"42;07.03.2024 14:05:09;4001234", true, 42, "07.03.2024 14:05:09", "4001234"},
         // A raw device log written by Barvik: the device ID gives its person, in any letter case.
         {"1A2003F100B - 07.03.2024 14:05:09 - 31234", true, 42, "07.03.2024 14:05:09", "31234"},
         {"1a2003f100b - 07.03.2024 14:05:09 - 31234", true, 42, "07.03.2024 14:05:09", "31234"},
@@ -53,6 +57,21 @@ TEST(ParseImportLine, TakesThreeFieldsWithAWholeNumberLast)
         EXPECT_EQ(record->PersonNumber, c.person) << c.line;
         EXPECT_EQ(record->TimeStamp, c.time) << c.line;
         EXPECT_EQ(record->Barcode, c.barcode) << c.line;
+    }
+}
+
+// Raw logs are cut in place; any line must give the fields that the quoted-list rule gives.
+TEST(SplitImportLine, AgreesWithTheQuotedListRule)
+{
+    const std::string alphabet = "42 -;a\"\r\n";
+    std::mt19937 random(1504);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 12, ' ');
+        for (char& c : line)
+            c = alphabet[random() % alphabet.size()];
+        StringList expected;
+        SplitQuotedList(ReplaceAll(line, " - ", ";"), expected);
+        ASSERT_EQ(SplitImportLine(line), expected) << '"' << line << '"';
     }
 }
 
