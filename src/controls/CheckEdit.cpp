@@ -29,7 +29,7 @@ bool IsFillInKey(const QKeyEvent* event)
 }
 
 // Focus that moves to another window or to a context menu does not leave the box: the user comes
-// back to it as it was.
+// back to it as it was, and nothing is checked in between.
 bool LeavesTheBox(const QFocusEvent* event)
 {
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
@@ -184,7 +184,7 @@ void TEnhEdit::CtrlEnter()
 
 void TEnhEdit::focusInEvent(QFocusEvent* event)
 {
-    if (LeavesTheBox(event)) {
+    if (!hasEntered_) {
         hasEntered_ = true;
         if (IsNumberMode())
             ShowWithoutThousandSeparators();

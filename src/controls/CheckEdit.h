@@ -84,8 +84,8 @@ private:
     bool isValid_ = true;
     bool isEmpty_ = true;
     bool buttonNeverReadOnly_ = false;
-    // Set between focus-in and focus-out, so that a focus-out without a focus-in before it (when
-    // another box takes the focus back at once) checks nothing.
+    // From the first focus-in until the focus moves to another control of the window. A focus-out
+    // without a focus-in before it (another box taking the focus back at once) checks nothing.
     bool hasEntered_ = false;
     QWidget* buttonContainer_ = nullptr;
     QToolButton* button_ = nullptr;
