@@ -42,19 +42,24 @@ std::optional<std::vector<Number>> ScanNumbers(std::string_view text, std::strin
     }
 }
 
-enum class DateOrder { DMY, MDY, YMD };
+// Where day, month and year stand among three numbers, and day and month among two.
+struct FieldOrder {
+    std::size_t day, month, year;
+    std::size_t dayOfTwo, monthOfTwo;
+};
 
-DateOrder OrderOf(std::string_view shortDateFormat)
+FieldOrder OrderOf(std::string_view shortDateFormat)
 {
+    constexpr FieldOrder kDayMonthYear{0, 1, 2, 0, 1};
     for (const char c : shortDateFormat) {
         switch (std::tolower(static_cast<unsigned char>(c))) {
-        case 'd': return DateOrder::DMY;
-        case 'm': return DateOrder::MDY;
-        case 'y': return DateOrder::YMD;
+        case 'd': return kDayMonthYear;
+        case 'm': return {1, 0, 2, 1, 0};
+        case 'y': return {2, 1, 0, 1, 0};
         default: break;
         }
     }
-    return DateOrder::DMY;
+    return kDayMonthYear;
 }
 
 int FullYear(const Number& year, int currentYear)
@@ -77,34 +82,12 @@ std::optional<DateTimeParts> TryStrToDate(std::string_view text, const TFormatSe
     if (!numbers || numbers->size() < 2 || numbers->size() > 3)
         return std::nullopt;
     const std::vector<Number>& n = *numbers;
-    const Number thisYear{today.year, 4};
+    const FieldOrder order = OrderOf(settings.ShortDateFormat);
+    const bool withYear = n.size() == 3;
     DateTimeParts date;
-    const Number* year = &thisYear;
-    switch (OrderOf(settings.ShortDateFormat)) {
-    case DateOrder::DMY:
-        date.day = n[0].value;
-        date.month = n[1].value;
-        if (n.size() == 3)
-            year = &n[2];
-        break;
-    case DateOrder::MDY:
-        date.month = n[0].value;
-        date.day = n[1].value;
-        if (n.size() == 3)
-            year = &n[2];
-        break;
-    case DateOrder::YMD:
-        if (n.size() == 3) {
-            year = &n[0];
-            date.month = n[1].value;
-            date.day = n[2].value;
-        } else {
-            date.month = n[0].value;
-            date.day = n[1].value;
-        }
-        break;
-    }
-    date.year = FullYear(*year, today.year);
+    date.day = n[withYear ? order.day : order.dayOfTwo].value;
+    date.month = n[withYear ? order.month : order.monthOfTwo].value;
+    date.year = withYear ? FullYear(n[order.year], today.year) : today.year;
     if (!IsValidDateTime(date))
         return std::nullopt;
     return date;

@@ -1,24 +1,13 @@
 #include "controls/CheckEditRules.h"
 #include "platform/Error.h"
+#include "support/GermanFormats.h"
 
 #include <gtest/gtest.h>
 
 namespace barvik {
 namespace {
 
-TFormatSettings German()
-{
-    TFormatSettings f;
-    f.DateSeparator = ".";
-    f.TimeSeparator = ":";
-    f.DecimalSeparator = ",";
-    f.ThousandSeparator = ".";
-    f.ShortDateFormat = "dd.MM.yyyy";
-    f.LongTimeFormat = "hh:nn:ss";
-    return f;
-}
-
-const TFormatSettings kGerman = German();
+const TFormatSettings kGerman = test::GermanFormats();
 const DateTimeParts kNow{2024, 6, 15, 7, 5, 0, 0};
 
 const char* ModeName(tCheckMode mode)

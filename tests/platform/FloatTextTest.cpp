@@ -1,17 +1,10 @@
 #include "platform/FloatText.h"
+#include "support/GermanFormats.h"
 
 #include <gtest/gtest.h>
 
 namespace barvik {
 namespace {
-
-TFormatSettings German()
-{
-    TFormatSettings f;
-    f.DecimalSeparator = ",";
-    f.ThousandSeparator = ".";
-    return f;
-}
 
 TEST(TryStrToFloat, ReadsTheDecimalSeparatorOfTheFormatSettings)
 {
@@ -22,7 +15,7 @@ TEST(TryStrToFloat, ReadsTheDecimalSeparatorOfTheFormatSettings)
         {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt}, {"1.000", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(TryStrToFloat(text, German()), expected) << text;
+        EXPECT_EQ(TryStrToFloat(text, test::GermanFormats()), expected) << text;
 }
 
 TEST(FormatGroupedNumber, GroupsThousandsAndKeepsSixDecimals)
@@ -32,7 +25,7 @@ TEST(FormatGroupedNumber, GroupsThousandsAndKeepsSixDecimals)
         {1234.5, "1.234,5"}, {0.1234567, "0,123457"}, {2.0000004, "2"},   {1e15, "1.000.000.000.000.000"},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(FormatGroupedNumber(value, German()), expected) << value;
+        EXPECT_EQ(FormatGroupedNumber(value, test::GermanFormats()), expected) << value;
 }
 
 } // namespace
