@@ -53,8 +53,10 @@ std::string CompletedDigitsOfDate(const std::string& text, const std::string& se
     case 2: return text + thisMonthAndYear;
     case 4: return c.Part(1, 2) + sep + c.Part(3, 4) + sep + std::to_string(now.year);
     case 6: {
-        const int year = StrToIntDef(c.Part(5, 6), 0);
-        return c.Part(1, 2) + sep + c.Part(3, 4) + sep + std::to_string(year + (year < 80 ? 2000 : 1900));
+        const auto year = TryStrToInt(c.Part(5, 6));
+        if (!year)
+            return text;
+        return c.Part(1, 2) + sep + c.Part(3, 4) + sep + std::to_string(*year + (*year < 80 ? 2000 : 1900));
     }
     case 8: return c.Part(1, 2) + sep + c.Part(3, 4) + sep + c.Part(5, 8);
     default: return text;
@@ -68,6 +70,15 @@ int LastDayOfMonth(int year, int month)
         if (!IsValidDateTime({year, month, day + 1}))
             return day;
     return 31;
+}
+
+// A part of a date: left out, it takes the given value; a part that is there but no number
+// (letters pasted in) fails the date, so that the box shows it as invalid instead of today.
+std::optional<int> NumberOr(const std::string& part, int leftOut)
+{
+    if (part.empty())
+        return leftOut;
+    return TryStrToInt(part);
 }
 
 // Years 0 to 79 are this century's, 80 to 99 the last one's; every other year stands as typed, so
@@ -93,15 +104,14 @@ std::string NormalizeDate(std::string_view text, const TFormatSettings& formats,
     if (first == std::string::npos)
         return result;
 
-    DateTimeParts date;
-    date.day = TryStrToInt(result.substr(0, first)).value_or(now.day);
     const std::string rest = result.substr(first + sep.size());
     const std::size_t second = rest.find(sep);
-    date.month = TryStrToInt(rest.substr(0, second)).value_or(now.month);
-    date.year = now.year;
-    if (second != std::string::npos)
-        date.year = TryStrToInt(rest.substr(second + sep.size(), 99)).value_or(now.year);
-    date.year = FullYear(date.year);
+    const auto day = NumberOr(result.substr(0, first), now.day);
+    const auto month = NumberOr(rest.substr(0, second), now.month);
+    const auto year = second == std::string::npos ? now.year : NumberOr(rest.substr(second + sep.size(), 99), now.year);
+    if (!day || !month || !year)
+        return result;
+    DateTimeParts date{FullYear(*year), *month, *day};
     if (date.month == 0)
         date.month = 1;
     if (date.month > 12)

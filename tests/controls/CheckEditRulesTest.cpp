@@ -46,6 +46,10 @@ TEST(NormalizeText, CompletesDatesTimesAndHoursByLength)
         {cDate, "31.4", "30.04.2024"},
         {cDate, "0.13.2024", "01.12.2024"},
         {cDate, "1.1.12345", "1.1.12345"},
+        // Letters pasted in are no date: the completion stops and the check fails.
+        {cDate, "ab", "ab.6.2024"},
+        {cDate, "5.x", "5.x"},
+        {cDate, "0501ab", "0501ab"},
         // Years from 100 on stand as typed: 1.1.1850 is no 01.01.3750.
         {cDate, "1.1.1850", "01.01.1850"},
         {cDate, "1.1.100", "01.01.0100"},
@@ -133,6 +137,7 @@ TEST(ValidateText, VerdictAndShownTextPerMode)
         {cDate, "31.12.1899", true, ""},
         {cDate, "1.1.12345", false, "1.1.12345"},
         {cDate, "12a", false, "12a"},
+        {cDate, "ab", false, "ab.6.2024"},
         {cTime, "930", false, "930"},
         {cTime, "0930", true, "09:30:00"},
         {cTime, "9:5", true, "9:05:00"},
