@@ -1,11 +1,13 @@
 // Barvik: collects the scans of CS1504 scanners in their serial cradles.
 //   barvik               the main window
-//   barvik automatisch   one download, its log, and the program ends (for cron); without a display
-//                        it runs on Qt's offscreen platform and message boxes go to standard error
+//   barvik automatisch   one download, its log, and the program ends (for cron); without a display,
+//                        or when the display does not answer, it runs on Qt's offscreen platform
+//                        and message boxes go to standard error
 #include "app/QtUserInterface.h"
 #include "app/fMain.h"
 #include "download/Cs1504SerialDriver.h"
 #include "platform/Error.h"
+#include "platform/TextCompare.h"
 #include "settings/SettingsFiles.h"
 
 #include <QApplication>
@@ -21,23 +23,48 @@ bool HasDisplay()
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// Qt ends the process when the display it is given does not answer (a stale DISPLAY in cron), so
+// unless the user chose a platform, Qt tries the display and falls back to the offscreen platform.
+void ChoosePlatform()
+{
+    if (!HasDisplay())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    else if (std::getenv("WAYLAND_DISPLAY") != nullptr)
+        setenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen", 1);
+    else
+        setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    InitializeSettingsModule(); // before any window: records the start directory
-    if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    try {
+        InitializeSettingsModule(); // before any window: records the start directory and the program file
+    } catch (const std::exception& e) {
+        ConsoleUserInterface().ShowError(e.what());
+        return kExitStartFailed;
+    }
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+    if (!platformChosen)
+        ChoosePlatform();
+    const bool oneShot = argc > 1 && SameText(argv[1], "automatisch");
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Barvik"));
+    if (!platformChosen && HasDisplay() && !oneShot && QApplication::platformName() == QStringLiteral("offscreen")) {
+        ConsoleUserInterface().ShowError("Die Anzeige ist nicht erreichbar; das Fenster von Barvik kann nicht "
+                                         "geöffnet werden.");
+        return kExitStartFailed;
+    }
     QtUserInterface ui;
     SetUserInterface(&ui);
 
     int status = kExitRunFailed;
     try {
-        Cs1504SerialDriver driver;
-        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), driver);
+        TPortDevices portDevices;
+        Cs1504SerialDriver driver(portDevices.Resolver());
+        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), driver, portDevices);
         window->show();
         QApplication::exec();
         status = window->ExitStatus();
