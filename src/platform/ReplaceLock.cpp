@@ -33,7 +33,9 @@ ReplaceLock::ReplaceLock(const std::string& path)
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     auto pause = std::chrono::microseconds(200);
     for (;;) {
-        fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0 && errno == ENOENT)
+            return;
         if (fd_ < 0)
             throw FileError(path, errno);
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
