@@ -3,14 +3,17 @@
 //   barvik automatisch   one download, its log, and the program ends (for cron); without a display,
 //                        or when the display does not answer, it runs on Qt's offscreen platform
 //                        and message boxes go to standard error
+//   barvik --help        usage, settings files and exit statuses; --version: the version
+#include "app/CommandLine.h"
 #include "app/QtUserInterface.h"
 #include "app/fMain.h"
 #include "download/Cs1504SerialDriver.h"
 #include "platform/Error.h"
-#include "platform/TextCompare.h"
+#include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -39,6 +42,19 @@ void ChoosePlatform()
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const CommandLineRequest request = ParseCommandLine(arguments);
+    switch (request) {
+    case CommandLineRequest::Help:
+        std::cout << UsageText(ProgramFile());
+        return kExitOk;
+    case CommandLineRequest::Version:
+        std::cout << VersionText();
+        return kExitOk;
+    default:
+        break;
+    }
+
     try {
         InitializeSettingsModule(); // before any window: records the start directory and the program file
     } catch (const std::exception& e) {
@@ -48,11 +64,11 @@ int main(int argc, char** argv)
     const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
     if (!platformChosen)
         ChoosePlatform();
-    const bool oneShot = argc > 1 && SameText(argv[1], "automatisch");
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Barvik"));
-    if (!platformChosen && HasDisplay() && !oneShot && QApplication::platformName() == QStringLiteral("offscreen")) {
+    if (!platformChosen && HasDisplay() && request != CommandLineRequest::OneShot &&
+        QApplication::platformName() == QStringLiteral("offscreen")) {
         ConsoleUserInterface().ShowError("Die Anzeige ist nicht erreichbar; das Fenster von Barvik kann nicht "
                                          "geöffnet werden.");
         return kExitStartFailed;
