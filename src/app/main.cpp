@@ -44,18 +44,17 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const CommandLineRequest request = ParseCommandLine(arguments);
-    switch (request) {
-    case CommandLineRequest::Help:
-        std::cout << UsageText(ProgramFile());
-        return kExitOk;
-    case CommandLineRequest::Version:
-        std::cout << VersionText();
-        return kExitOk;
-    default:
-        break;
-    }
-
     try {
+        switch (request) {
+        case CommandLineRequest::Help:
+            std::cout << UsageText(ProgramFile());
+            return kExitOk;
+        case CommandLineRequest::Version:
+            std::cout << VersionText();
+            return kExitOk;
+        default:
+            break;
+        }
         InitializeSettingsModule(); // before any window: records the start directory and the program file
     } catch (const std::exception& e) {
         ConsoleUserInterface().ShowError(e.what());
