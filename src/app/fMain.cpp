@@ -2,13 +2,13 @@
 
 #include "app/CommandLine.h"
 #include "app/QtPublishedObject.h"
-#include "download/PortSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
+#include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,8 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
-TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver)
+TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices)
+    : portDevices_(portDevices)
 {
     CreateControls();
 
@@ -195,14 +196,18 @@ void TfmMain::LoadMainSettings()
         return;
     }
     Reader->ClearPorts();
-    for (int port = 1; port <= kComPortCount; ++port)
-        if (ReadLocalBool("Com-Ports", "Com" + std::to_string(port), false))
+    portDevices_.Clear();
+    for (int port = 1; port <= kComPortCount; ++port) {
+        if (ReadPortTicked(port)) {
             Reader->AddPort(port);
-    Reader->LinearFileName = ReadLocalString("Linear", "FileName", ProgramDirectory() + "Linear.txt");
-    Reader->CheckDataAvailable = ReadLocalBool("Allgemein", "CheckDataAvailable", true);
-    TimerActive = ReadLocalBool("Allgemein", "Autodownload", true);
-    AutoDownloadAllowed = ReadLocalBool("Allgemein", "Autodownload_Active", false);
-    ReadGlobalSection("DeviceIDMapping", Reader->DeviceMapping);
+            portDevices_.Read(port);
+        }
+    }
+    Reader->LinearFileName = ReadLinearFileName();
+    Reader->CheckDataAvailable = ReadSetting(kCheckDataAvailable);
+    TimerActive = ReadSetting(kAutodownload);
+    AutoDownloadAllowed = ReadSetting(kAutodownloadActive);
+    ReadGlobalSection(kDeviceMappingSection, Reader->DeviceMapping);
     CloseSettings();
     settingsMissing_ = false;
 }

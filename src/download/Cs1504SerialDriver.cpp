@@ -1,7 +1,5 @@
 #include "download/Cs1504SerialDriver.h"
 
-#include "download/PortSettings.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -69,17 +67,14 @@ int RemainingMilliseconds(steady_clock::time_point deadline)
 
 } // namespace
 
-Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver)
-    : resolver_(resolver ? std::move(resolver) : PortPathResolver(ConfiguredPortPath))
-{
-}
+Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver) : resolver_(std::move(resolver)) {}
 
 Cs1504SerialDriver::~Cs1504SerialDriver() { ReleaseDevice(); }
 
 std::int32_t Cs1504SerialDriver::csp2Init(std::int32_t port)
 {
     ReleaseDevice();
-    const std::string path = resolver_(port);
+    const std::string path = resolver_ ? resolver_(port) : "";
     return path.empty() ? kPortNoSuchDevice : OpenDevice(path);
 }
 

@@ -35,9 +35,10 @@ inline constexpr std::chrono::milliseconds kWakeUpAnswerWait{250};
 // The CS1504 on a serial port (or a USB serial adapter, or a pseudo-terminal).
 class Cs1504SerialDriver : public Csp2Driver {
 public:
+    // The serial device of a COM port; empty when the port has none (csp2Init then gives
+    // kPortNoSuchDevice). The program hands in the devices read with its settings (TPortDevices).
     using PortPathResolver = std::function<std::string(int)>;
-    // By default each port's device path comes from the settings.
-    explicit Cs1504SerialDriver(PortPathResolver resolver = {});
+    explicit Cs1504SerialDriver(PortPathResolver resolver);
     ~Cs1504SerialDriver() override;
     Cs1504SerialDriver(const Cs1504SerialDriver&) = delete;
     Cs1504SerialDriver& operator=(const Cs1504SerialDriver&) = delete;

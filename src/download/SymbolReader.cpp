@@ -3,7 +3,7 @@
 #include "download/DeviceMapping.h"
 #include "platform/DiagnosticLog.h"
 #include "platform/TextFormat.h"
-#include "settings/Config.h"
+#include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 
 #include <array>
@@ -18,9 +18,9 @@ constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
 {
     if (OpenSettings()) {
-        DllName = ReadGlobalString("Allgemein", "DLL", "Csp2.dll");
-        translator_.SetLanguage(ReadLocalString("Allgemein", "Sprache", "STD"), false);
-        CheckDataAvailable = ReadLocalBool("Allgemein", "CheckDataAvailable", true);
+        DllName = ReadSetting(kDriverLibrary);
+        translator_.SetLanguage(ReadSetting(kLanguage), false);
+        CheckDataAvailable = ReadSetting(kCheckDataAvailable);
         CloseSettings();
     }
     msgUnmapped_ = translator_.TranslateText("Die DeviceID %s ist keiner Person zugeordnet", kMessages);

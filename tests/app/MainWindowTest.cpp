@@ -42,6 +42,7 @@ private:
     std::unique_ptr<test::CurrentDirectoryScope> cwd_;
     std::unique_ptr<test::RecordingUserInterface> ui_;
     TimerWatchingDriver driver_;
+    TPortDevices portDevices_;
     TDateTime now_ = 0;
 
     std::string Path(const std::string& name) const { return dir_->Path() + name; }
@@ -52,7 +53,7 @@ private:
     }
     std::unique_ptr<TfmMain> Window(const QStringList& arguments = {})
     {
-        auto window = std::make_unique<TfmMain>(arguments, driver_);
+        auto window = std::make_unique<TfmMain>(arguments, driver_, portDevices_);
         driver_.window = window.get();
         return window;
     }

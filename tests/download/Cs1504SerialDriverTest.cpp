@@ -3,6 +3,7 @@
 #include "emulator/Cs1504Emulator.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
+#include "settings/Config.h"
 #include "settings/SettingsFiles.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
@@ -197,26 +198,35 @@ TEST_F(SerialDriverTest, FaultsFailWithTheirCodeWithinTheDeadline)
     }
 }
 
-TEST(PortSettings, DevicePathComesFromTheSettings)
+// The window's settings batch reads the devices of the ticked ports; the driver opens them from the
+// table without touching the settings, so the batch stays open for the caller's further writes.
+TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
 {
     test::TempDir dir;
     test::RecordingUserInterface ui;
     test::CurrentDirectoryScope cwd(dir.Path());
     SetProgramFile(dir / "Barvik");
     InitializeSettingsModule();
-    test::WriteBytes(dir / "Setting.Ini", "");
+    Cs1504Emulator emulator(ScannerWith({"7"}));
+    test::WriteBytes(dir / "Setting.Ini", "[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\n");
     test::WriteBytes(dir / "Barvik.ini", "");
 
-    EXPECT_EQ(ConfiguredPortPath(0), "");
-    EXPECT_EQ(ConfiguredPortPath(3), "/dev/ttyS2");
-    EXPECT_NE(test::ReadBytes(dir / "Setting.Ini").find("[Com-Ger\xE4te]\r\nCom3=/dev/ttyS2\r\n"), std::string::npos);
-
-    Cs1504Emulator emulator(ScannerWith({"7"}));
-    test::WriteBytes(dir / "Setting.Ini", "[Com-Ger\xE4te]\r\nCom4=" + emulator.DevicePath() + "\r\n");
-    Cs1504SerialDriver driver;
-    ASSERT_EQ(driver.csp2Init(4), 0);
+    TPortDevices devices;
+    Cs1504SerialDriver driver(devices.Resolver());
+    ASSERT_TRUE(OpenSettings());
+    devices.Read(34);
+    devices.Read(33);
+    ASSERT_EQ(driver.csp2Init(34), 0);
     EXPECT_EQ(driver.csp2ReadData(), 1);
     driver.csp2Restore();
+    EXPECT_EQ(driver.csp2Init(35), kPortNoSuchDevice); // not read: no guessed default device
+    WriteLocalString("Allgemein", "Sprache", "EN");
+    CloseSettings();
+
+    EXPECT_EQ(devices.PathOf(33), "/dev/ttyS32");
+    const std::string local = test::ReadBytes(dir / "Setting.Ini");
+    EXPECT_TRUE(local.starts_with("[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\nCom33=/dev/ttyS32\r\n"));
+    EXPECT_TRUE(local.ends_with("[Allgemein]\r\nSprache=EN\r\n\r\n"));
     EXPECT_TRUE(ui.warnings.empty());
     FinalizeSettingsModule();
     SetProgramFile("");
