@@ -2,6 +2,8 @@
 
 #include "platform/TextUtils.h"
 
+#include <algorithm>
+
 namespace barvik::cs1504 {
 namespace {
 
@@ -168,6 +170,28 @@ std::string ScannerTimeText(const DateTimeParts& t)
     }
     return ZeroPad(hour, 2) + ":" + ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " + marker + " " +
            ZeroPad(t.month, 2) + "/" + ZeroPad(t.day, 2) + "/" + ZeroPad(t.year - 2000, 2);
+}
+
+void WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength> packedTime, std::span<char> text)
+{
+    if (text.empty())
+        return;
+    const std::string formatted = ScannerTimeText(UnpackTime(PackedTimeFromBytes(packedTime)));
+    const std::size_t length = std::min(formatted.size(), text.size() - 1);
+    std::copy_n(formatted.begin(), length, text.begin());
+    text[length] = '\0';
+}
+
+std::array<std::uint8_t, kTimeLength> ClockBytes(const DateTimeParts& t)
+{
+    return {static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.minute),
+            static_cast<std::uint8_t>(t.hour),   static_cast<std::uint8_t>(t.day),
+            static_cast<std::uint8_t>(t.month),  static_cast<std::uint8_t>((t.year - 2000) & 0xFF)};
+}
+
+DateTimeParts ClockFromBytes(std::span<const std::uint8_t, kTimeLength> b)
+{
+    return {2000 + b[5], b[4], b[3], b[2], b[1], b[0], 0};
 }
 
 } // namespace barvik::cs1504

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,5 +76,12 @@ void PackedTimeToBytes(std::uint32_t packed, std::span<std::uint8_t, kPackedTime
 
 // The driver's time text: "hh:mm:ss AM mm/dd/yy", 12-hour clock, year counted from 2000.
 std::string ScannerTimeText(const DateTimeParts& time);
+// csp2TimeStamp2Str: the time text of a packed scan time into text, cut to fit and zero-terminated.
+void WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength> packedTime, std::span<char> text);
+
+// The clock as csp2SetTime and the set-time command carry it: second, minute, hour, day, month,
+// year - 2000 (low 8 bits, so the years 2000 to 2255).
+std::array<std::uint8_t, kTimeLength> ClockBytes(const DateTimeParts& time);
+DateTimeParts ClockFromBytes(std::span<const std::uint8_t, kTimeLength> bytes);
 
 } // namespace barvik::cs1504

@@ -263,12 +263,7 @@ std::int32_t Cs1504SerialDriver::csp2GetPacket(std::span<std::uint8_t> buffer, s
 
 std::int32_t Cs1504SerialDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text)
 {
-    if (text.empty())
-        return 0;
-    const std::string formatted = cs1504::ScannerTimeText(cs1504::UnpackTime(cs1504::PackedTimeFromBytes(packedTime)));
-    const std::size_t length = std::min(formatted.size(), text.size() - 1);
-    std::copy_n(formatted.begin(), length, text.begin());
-    text[length] = '\0';
+    cs1504::WriteTimeStampText(packedTime, text);
     return 0;
 }
 

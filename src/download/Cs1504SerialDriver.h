@@ -12,19 +12,6 @@
 
 namespace barvik {
 
-// Results of csp2Init other than 0.
-inline constexpr std::int32_t kPortNoSuchDevice = -1;     // nothing at the configured path
-inline constexpr std::int32_t kPortBusy = -2;             // another program holds the device
-inline constexpr std::int32_t kPortNotATerminal = -3;     // the path is no serial device
-inline constexpr std::int32_t kPortCannotConfigure = -4;  // the device refused 9600 8O1 raw
-inline constexpr std::int32_t kPortAccessDenied = -5;     // no permission (group dialout?)
-// Results of the other operations.
-inline constexpr std::int32_t kScannerNoAnswer = -10;     // silent, asleep or unplugged
-inline constexpr std::int32_t kScannerBadAnswer = -11;    // an answer that is not a valid frame
-inline constexpr std::int32_t kPortNotOpen = -12;
-inline constexpr std::int32_t kNoSuchPacket = -13;
-inline constexpr std::int32_t kPortWriteFailed = -14;
-
 // How long the driver waits for the scanner to say something before it gives up on an exchange.
 inline constexpr std::chrono::milliseconds kAnswerTimeout{2000};
 // A sleeping scanner is woken by interrogating it again and again: at most this often, each time

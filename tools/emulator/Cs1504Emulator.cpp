@@ -30,13 +30,6 @@ std::string CommandName(std::uint8_t command)
     }
 }
 
-cs1504::Bytes TimeBytes(const DateTimeParts& t)
-{
-    return {static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.minute), static_cast<std::uint8_t>(t.hour),
-            static_cast<std::uint8_t>(t.day),    static_cast<std::uint8_t>(t.month),
-            static_cast<std::uint8_t>((t.year - 2000) & 0xFF)};
-}
-
 void MakeRaw(int fd)
 {
     termios t{};
@@ -235,13 +228,13 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
         return data;
     case cs1504::kSetTime: {
         const auto t = cs1504::FrameData(command);
-        SetClock({2000 + t[6], t[5], t[4], t[3], t[2], t[1], 0});
+        SetClock(cs1504::ClockFromBytes(t.subspan(1).first<cs1504::kTimeLength>()));
         data.assign(t.begin(), t.end());
         return data;
     }
     case cs1504::kGetTime: {
         data.push_back(cs1504::kAcknowledge);
-        const cs1504::Bytes time = TimeBytes(ClockNowLocked());
+        const auto time = cs1504::ClockBytes(ClockNowLocked());
         data.insert(data.end(), time.begin(), time.end());
         return data;
     }
