@@ -7,6 +7,7 @@
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
 #include "support/RecordingUserInterface.h"
+#include "support/ShortTiming.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ namespace {
 using namespace std::chrono;
 using cs1504::Bytes;
 
-// Short waits for the fault cases, still long enough for the emulator to answer on a loaded machine.
-constexpr Cs1504Timing kShortTiming{milliseconds(400), 3, milliseconds(150)};
+using test::kShortTiming;
+
 // A call that fails must do so within its deadline, never hang. The slack is generous so that a loaded
 // machine does not make a test fail.
 constexpr auto kSlack = seconds(2);
