@@ -11,7 +11,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -252,6 +254,33 @@ TEST_F(SerialDriverTest, SilentScannerFailsWithinTheRealWakeUpTime)
     EXPECT_EQ(Timed([&] { return driver_.csp2GetDeviceId(id) + driver_.csp2SetTime(time); }, elapsed), 2 * kScannerNoAnswer);
     EXPECT_LT(elapsed, real.wakeUpAnswerWait);
     driver_.csp2Restore();
+}
+
+// A signal that interrupts a wait (here every 2 ms, without restarting calls) must not end the exchange.
+TEST_F(SerialDriverTest, InterruptedWaitsAreResumed)
+{
+    EmulatorConfig config = ScannerWith({"1", "2"});
+    config.fault = EmulatorFault::LateAnswer;
+    config.lateBy = milliseconds(50);
+    Start(config);
+    struct sigaction interrupt{};
+    interrupt.sa_handler = [](int) {};
+    struct sigaction previous{};
+    sigaction(SIGALRM, &interrupt, &previous);
+    const itimerval every2ms{{0, 2000}, {0, 2000}};
+    setitimer(ITIMER_REAL, &every2ms, nullptr);
+
+    const bool opened = driver_.csp2Init(1) == 0;
+    const std::int32_t read = driver_.csp2ReadData();
+    const std::int32_t cleared = driver_.csp2ClearData();
+    driver_.csp2Restore();
+
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(cleared, 0);
 }
 
 TEST_F(SerialDriverTest, AnswerArrivingLateIsDroppedBeforeTheNextRequest)
