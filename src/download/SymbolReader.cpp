@@ -13,6 +13,19 @@ namespace {
 
 constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 
+// What went wrong with a scanner's answer, by the driver's result.
+const std::map<std::int32_t, std::string>& ReadFailureTexts()
+{
+    static const std::map<std::int32_t, std::string> texts = {
+        {kScannerNoAnswer, "keine Antwort"},
+        {kScannerBadAnswer, "unlesbare Antwort"},
+        {kScannerWrongChecksum, "falsche Prüfsumme"},
+        {kScannerAnswerCut, "unvollständige Antwort"},
+        {kPortWriteFailed, "Senden fehlgeschlagen"},
+    };
+    return texts;
+}
+
 } // namespace
 
 TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
@@ -29,6 +42,10 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
     msgLogFailed_ = translator_.TranslateText("Die Logdatei konnte nicht erstellt werden.", kMessages);
     msgTimeSet_ = translator_.TranslateText("Die Zeit wurde an Geräte %0:s übertragen.", kMessages);
     msgTimeNotSet_ = translator_.TranslateText("ACHTUNG!! Die Zeit nicht wurde an Geräte %0:s übertragen.", kMessages);
+    msgReadFailed_ = translator_.TranslateText(
+        "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
+    for (const auto& [code, text] : ReadFailureTexts())
+        readFailureReasons_[code] = translator_.TranslateText(text, kMessages);
 }
 
 TSymbolReader::~TSymbolReader() { translator_.SaveNewTexts(); }
@@ -51,13 +68,30 @@ std::int32_t TSymbolReader::OpenPort(std::int32_t port)
     return result == 0 || result == 1 ? 0 : result;
 }
 
-bool TSymbolReader::IsDataReady()
+void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
+{
+    readFailure_ = code;
+    const auto reason = readFailureReasons_.find(code);
+    Notify(FormatText(msgReadFailed_, {std::to_string(port), reason != readFailureReasons_.end()
+                                                                 ? reason->second
+                                                                 : std::to_string(code)}));
+}
+
+// An empty cradle, where nothing answers at all, stays quiet; a scanner that answers but cannot be
+// read is reported.
+bool TSymbolReader::IsDataReady(std::int32_t port)
 {
     if (!CheckDataAvailable)
         return true;
-    if (driver_.csp2WakeUp() != 0)
+    if (const std::int32_t awake = driver_.csp2WakeUp(); awake != 0) {
+        if (awake != kScannerNoAnswer)
+            NotifyReadFailure(port, awake);
         return false;
-    return driver_.csp2DataAvailable() > 0;
+    }
+    const std::int32_t available = driver_.csp2DataAvailable();
+    if (available < 0)
+        NotifyReadFailure(port, available);
+    return available > 0;
 }
 
 std::string TSymbolReader::GetDeviceId()
@@ -81,11 +115,14 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
             summary += "-Error:" + std::to_string(code);
             continue;
         }
-        const bool ready = IsDataReady();
+        readFailure_ = 0;
+        const bool ready = IsDataReady(port);
         CodeSite().SendNamedBoolean("DataAvailable", ready);
         if (ready)
-            DownloadDevice();
+            DownloadDevice(port);
         driver_.csp2Restore();
+        if (readFailure_ != 0)
+            summary += "-Error:" + std::to_string(readFailure_);
         result = true;
     }
     return result;
@@ -94,11 +131,16 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
 // the scanner keeps them (the next pass reads them again), the records and their raw log lines are
 // dropped, the port is released and the error ends the pass.
-void TSymbolReader::DownloadDevice()
+void TSymbolReader::DownloadDevice(std::int32_t port)
 {
     const std::int32_t count = driver_.csp2ReadData();
     CodeSite().SendNamedInteger("ReadAndClearData", count);
     const std::string id = GetDeviceId();
+    if (count < 0 && id.empty()) { // no scanner made itself known
+        if (count != kScannerNoAnswer)
+            NotifyReadFailure(port, count);
+        return;
+    }
     const std::int32_t person = LookupPerson(DeviceMapping, id);
     if (person == kNoPerson) {
         Notify(FormatText(msgUnmapped_, {id}));
@@ -106,7 +148,7 @@ void TSymbolReader::DownloadDevice()
     }
 
     if (count < 0) {
-        Notify(FormatText(msgLoaded_, {std::to_string(person), "0"}));
+        NotifyReadFailure(port, count);
     } else {
         std::vector<RawLogEntry> rawLog;
         std::int32_t taken = 0;

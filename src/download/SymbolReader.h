@@ -6,6 +6,7 @@
 #include "translation/Translate.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,11 @@ private:
     };
 
     std::int32_t OpenPort(std::int32_t port);
-    bool IsDataReady();
+    bool IsDataReady(std::int32_t port);
     std::string GetDeviceId();
-    void DownloadDevice();
+    void DownloadDevice(std::int32_t port);
+    // A scanner that could not be read: a message naming the port and what went wrong.
+    void NotifyReadFailure(std::int32_t port, std::int32_t code);
     bool SetDeviceClock();
     void Notify(const std::string& text);
     void FreeRecords();
@@ -80,6 +83,7 @@ private:
     Csp2Driver& driver_;
     tTranslate translator_{false};
     bool rawLogUnreadable_ = false; // the buffer's file exists but could not be loaded
+    std::int32_t readFailure_ = 0;  // of the port being read, for the port summary
 
     std::string msgUnmapped_;
     std::string msgLineError_;
@@ -87,6 +91,8 @@ private:
     std::string msgLogFailed_;
     std::string msgTimeSet_;
     std::string msgTimeNotSet_;
+    std::string msgReadFailed_;
+    std::map<std::int32_t, std::string> readFailureReasons_;
 };
 
 } // namespace barvik
