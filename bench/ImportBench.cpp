@@ -18,9 +18,10 @@ namespace {
 
 constexpr int kFiles = 100;
 constexpr int kLinesPerFile = 10000;
-constexpr int kRounds = 1;
+constexpr int kRounds = 3;
 
-// Raw device logs of 100 scanners: a scan every 30 seconds, a person card ("2...") now and then.
+// Raw device logs of 100 scanners: pairs of scans 20 seconds apart, a pair every 5 minutes (one
+// Linear line each), a booking card ("2...") now and then.
 void WriteRawLogs(const std::string& directory)
 {
     std::filesystem::create_directories(directory);
@@ -30,7 +31,8 @@ void WriteRawLogs(const std::string& directory)
         std::ofstream out(directory + "2024_3_7-" + id + ".txt", std::ios::binary);
         for (int line = 0; line < kLinesPerFile; ++line) {
             const std::string barcode = (line % 7 == 0 ? "2" : "3") + std::to_string(1000 + line);
-            out << id << " - " << FormatLogTime(DecodeDateTime(start + line * 30000LL)) << " - " << barcode << "\r\n";
+            const TDateTime time = start + (line / 2) * 300000LL + (line % 2) * 20000LL;
+            out << id << " - " << FormatLogTime(DecodeDateTime(time)) << " - " << barcode << "\r\n";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "download/ScannerTime.h"
 #include "platform/Cp1252.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace barvik {
@@ -12,9 +13,19 @@ constexpr std::int64_t kMaxSecondsInGroup = 60;
 
 TDateTime GroupTime(const TSymbolData& record) { return TimeStampToDateTime(ToScannerTimeText(record.TimeStamp)); }
 
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Widths and cuts count the characters of the file's 8-bit text, one byte each, whatever a
 // character takes in memory: characters 2 to 100 of a barcode.
-std::string GroupValueText(const std::string& barcode) { return DecodeCp1252(EncodeCp1252(barcode).substr(1, 99)); }
+std::string GroupValueText(const std::string& barcode)
+{
+    return IsAscii(barcode) ? barcode.substr(1, 99) : DecodeCp1252(EncodeCp1252(barcode).substr(1, 99));
+}
+
+std::size_t FileWidth(const std::string& text) { return IsAscii(text) ? text.size() : EncodeCp1252(text).size(); }
 
 } // namespace
 
@@ -32,7 +43,7 @@ std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t per
         value3.clear();
         value2 = 0;
     }
-    const std::size_t width = EncodeCp1252(value3).size();
+    const std::size_t width = FileWidth(value3);
     if (width < 15)
         value3.append(15 - width, '0');
     return kind + "-" + FormatLinearDate(scannerTimeText) + "-1" + ZeroPad(person, 6) + "-3" + value3 + "-2" +
@@ -46,6 +57,7 @@ StringList BuildLinearLines(const std::vector<TSymbolData>& records)
     std::int32_t value2 = 0;
     std::string value3;
     std::string groupDate;
+    TDateTime time = records.empty() ? 0 : GroupTime(records.front());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TSymbolData& r = records[i];
         if (r.PersonNumber != person) {
@@ -65,8 +77,9 @@ StringList BuildLinearLines(const std::vector<TSymbolData>& records)
         if (!groupEnds) {
             const TSymbolData& next = records[i + 1];
             const TDateTime nextTime = GroupTime(next);
-            const std::int64_t seconds = std::llabs(nextTime - GroupTime(r)) / kMillisecondsPerSecond;
+            const std::int64_t seconds = std::llabs(nextTime - time) / kMillisecondsPerSecond;
             groupEnds = nextTime <= 0 || seconds > kMaxSecondsInGroup || next.PersonNumber != person;
+            time = nextTime;
         }
         if (groupEnds) {
             lines.push_back(BuildLinearLine(groupDate, person, value3, value2));

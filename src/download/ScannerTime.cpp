@@ -8,19 +8,18 @@ namespace {
 
 // Cuts the piece before the first separator off the front of rest. Without a separator the whole
 // rest is the piece and every later piece is empty.
-std::string CutPiece(std::string& rest, char separator, bool& exhausted)
+std::string CutPiece(std::string_view& rest, char separator, bool& exhausted)
 {
     if (exhausted)
         return "";
     const std::size_t at = rest.find(separator);
-    std::string piece;
-    if (at == std::string::npos) {
-        piece = rest;
-        rest.clear();
+    std::string_view piece = rest;
+    if (at == std::string_view::npos) {
+        rest = {};
         exhausted = true;
     } else {
         piece = rest.substr(0, at);
-        rest.erase(0, at + 1);
+        rest.remove_prefix(at + 1);
     }
     return Trim(piece);
 }
@@ -29,7 +28,9 @@ int Number(const std::string& text) { return StrToIntDef(text, 0); }
 
 DateTimeParts LogTimeParts(const std::string& text)
 {
-    const auto part = [&](std::size_t pos, std::size_t length) { return Number(text.substr(pos, length)); };
+    const auto part = [&](std::size_t pos, std::size_t length) {
+        return StrToIntDef(std::string_view(text).substr(pos, length), 0);
+    };
     return {part(6, 4), part(3, 2), part(0, 2), part(11, 2), part(14, 2), part(17, 2), 0};
 }
 
@@ -37,7 +38,7 @@ DateTimeParts LogTimeParts(const std::string& text)
 
 DateTimeParts ParseScannerTime(const std::string& text)
 {
-    std::string rest = text;
+    std::string_view rest = text;
     bool exhausted = false;
     DateTimeParts t;
     t.hour = Number(CutPiece(rest, ':', exhausted));

@@ -22,7 +22,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text);
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
-bool StartsWith(std::string_view text, std::string_view prefix);
+inline bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Calls visit with each line of text, without its line end (CR LF, CR or LF); a final line end does
 // not start another line.
