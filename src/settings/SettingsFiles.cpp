@@ -8,6 +8,7 @@
 #include "settings/Config.h"
 #include "settings/SettingsState.h"
 #include "settings/StartupOptions.h"
+#include "settings/UpdaterRegistration.h"
 
 namespace barvik {
 namespace {
@@ -101,6 +102,10 @@ void FinalizeSettingsModule()
 {
     SettingsState& state = Settings();
     CloseSettings();
+    if (!state.LocationRegistered) {
+        state.LocationRegistered = true;
+        RegisterProgramLocation(ProgramFile());
+    }
     state.StartDirectory.clear();
     state.GlobalFileName.clear();
 }

@@ -18,6 +18,7 @@ struct SettingsState {
     bool CodeSiteApplied = false;
     bool DateFormatApplied = false;
     bool TaskbarButtonPerWindow = false;
+    bool LocationRegistered = false;         // the updater registration is made once per run
 };
 
 SettingsState& Settings();
