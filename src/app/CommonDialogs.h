@@ -34,4 +34,21 @@ public:
     std::function<QString(QWidget* parent, const QString& title, const QString& start)> ChooseDirectory;
 };
 
+// Chooses a file to write: proposes FileName, and FileName then holds the chosen full path, with
+// DefaultExt (".out") appended when the name has no extension.
+class TSaveDialog : public TCommonDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString FileName MEMBER FileName)
+    Q_PROPERTY(QString DefaultExt MEMBER DefaultExt)
+public:
+    using TCommonDialog::TCommonDialog;
+    QString FileName;
+    QString DefaultExt;
+
+    // False when cancelled.
+    bool Execute(QWidget* parent);
+    // Shows the file dialog; tests put an answer of their own here. Empty text: cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& proposed)> ChooseFile;
+};
+
 } // namespace barvik
