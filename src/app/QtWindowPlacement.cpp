@@ -62,9 +62,13 @@ void QtPlacedWindow::Resize(int width, int height) { window_->resize(width, heig
 
 void QtPlacedWindow::Maximize() { window_->setWindowState(window_->windowState() | Qt::WindowMaximized); }
 
+// X11 keeps a dialog, and any window transient for another, off the taskbar: the window becomes a
+// normal one and loses its transient parent once its native window exists.
 void QtPlacedWindow::ShowOwnTaskbarButton()
 {
-    window_->winId(); // the native window, so that Qt does not set the transient parent again
+    if ((window_->windowFlags() & Qt::WindowType_Mask) != Qt::Window)
+        window_->setWindowFlags((window_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    window_->winId();
     if (QWindow* handle = window_->windowHandle())
         handle->setTransientParent(nullptr);
 }

@@ -23,8 +23,6 @@ public:
     void Move(int left, int top) override;
     void Resize(int width, int height) override;
     void Maximize() override;
-    // On X11 a window that is transient for another shares its taskbar button; without the
-    // transient parent it gets one of its own.
     void ShowOwnTaskbarButton() override;
 
 private:

@@ -111,6 +111,7 @@ void TfmInidaten::CreateControls()
     sbGet->setIcon(ReadFromScannerIcon());
     sbGet->setIconSize(QSize(24, 24));
     sbGet->setAutoRaise(true);
+    sbGet->setToolTip(QStringLiteral("Geräte-ID vom Scanner in der Ladestation lesen"));
     Label5 = label("Label5", "Stempelnummer");
     edStempelNummer = edit("edStempelNummer");
     edStempelNummer->CheckProperties()->SetCheckMode(cInteger);
