@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <QtTest>
+#include <filesystem>
 
 using namespace barvik;
 
@@ -245,6 +246,39 @@ private slots:
         QCOMPARE(dialog->edLinearFileName->text(), QString::fromStdString(Path("Ausgabe.out")));
     }
 
+    // The controls were laid out for the German texts; the shipped English ones must fit as well.
+    void captionsFitInGermanAndEnglish_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English, as shipped") << "EN";
+    }
+
+    void captionsFitInGermanAndEnglish()
+    {
+        QFETCH(QString, language);
+        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        auto dialog = Dialog();
+        dialog->show();
+        QCOMPARE(dialog->btCancel->text(), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
+        const QRect inside = dialog->rect();
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty() || !control->isVisible())
+                continue;
+            const QRect placed(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(inside.contains(placed), qPrintable(control->objectName()));
+            QString caption;
+            if (auto* button = qobject_cast<QPushButton*>(control))
+                caption = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(control))
+                caption = label->text();
+            QVERIFY2(control->fontMetrics().horizontalAdvance(caption) <= control->width(), qPrintable(caption));
+        }
+        QVERIFY(dialog->cbAutoStart->sizeHint().width() <= dialog->cbAutoStart->width()); // box and text
+    }
+
     void translatedLikeTheMainWindow()
     {
         test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=EN\r\n");
@@ -261,6 +295,13 @@ private slots:
         QCOMPARE(dialog->liComports->item(0)->text(), QStringLiteral("Com 1")); // filled after translating
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
         QCOMPARE(ui_->errors, std::vector<std::string>{"No scanner found"});
+        dialog.reset();
+        reader_.reset(); // records the texts met without a translation
+        QCOMPARE(test::ReadBytes(Path("Barvik.EN")),
+                 std::string("Inidaten;Settings\r\nDateiname Linear;Output file\r\nSpeichern;Save\r\nGer\xE4tezuordnung;Scanners\r\n"
+                             "Automatische \xDC" "bertragung;\"\"\r\nComports;\"\"\r\nGer\xE4t;\"\"\r\n"
+                             "Ger\xE4te-ID vom Scanner in der Ladestation lesen;\"\"\r\nStempelnummer;\"\"\r\n"
+                             "Einf\xFCgen;\"\"\r\nL\xF6schen;\"\"\r\nAbbrechen;\"\"\r\n"));
     }
 };
 
