@@ -297,8 +297,13 @@ void TfmInidaten::btAddClick()
 
 void TfmInidaten::btRemoveClick()
 {
-    if (QListWidgetItem* selected = liDeviceMapping->currentItem(); selected != nullptr && selected->isSelected())
-        delete selected;
+    QListWidgetItem* selected = liDeviceMapping->currentItem();
+    if (selected == nullptr || !selected->isSelected())
+        return;
+    delete selected;
+    // Qt would select the next entry, and a second click would delete one the user never chose.
+    liDeviceMapping->setCurrentRow(-1);
+    liDeviceMapping->clearSelection();
 }
 
 void TfmInidaten::edLinearFileNameButtonClick()

@@ -159,6 +159,8 @@ private slots:
         dialog->liDeviceMapping->setCurrentRow(1);
         QTest::mouseClick(dialog->btRemove, Qt::LeftButton);
         QCOMPARE(Items(dialog->liDeviceMapping), (QStringList{"AA=43", "1a2003f100b=42"}));
+        QTest::mouseClick(dialog->btRemove, Qt::LeftButton); // the selection went with the entry
+        QCOMPARE(dialog->liDeviceMapping->count(), 2);
         QCOMPARE(Section("Barvik.ini", "DeviceIDMapping"), (StringList{"aa=1", "B0B=7"})); // not yet
 
         QTest::mouseClick(dialog->btSave, Qt::LeftButton);
