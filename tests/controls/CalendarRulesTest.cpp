@@ -45,14 +45,24 @@ TEST(CalendarCells, HoldTheDayNumbersAndBlanksAround)
     EXPECT_EQ(DateOfCell(2026, 3, 1, 38), 0);
 }
 
+const TDateTime kToday = D(2024, 6, 15);
+
+struct KeyCase {
+    TCalendarKey key;
+    TDateTime from;
+    TDateTime to;
+};
+
+void ExpectKeyMoves(std::initializer_list<KeyCase> cases, const TValidDates* validDates)
+{
+    for (const KeyCase& c : cases)
+        EXPECT_EQ(Text(AddDays(c.from, KeyOffset(c.key, c.from, kToday, validDates))), Text(c.to))
+            << "key " << static_cast<int>(c.key) << " from " << Text(c.from);
+}
+
 TEST(CalendarKeys, StepByDayWeekMonthAndYear)
 {
-    const TDateTime today = D(2024, 6, 15);
-    struct Case {
-        TCalendarKey key;
-        TDateTime from;
-        TDateTime to;
-    } const cases[] = {
+    ExpectKeyMoves({
         {TCalendarKey::Left, D(2024, 3, 1), D(2024, 2, 29)},
         {TCalendarKey::Right, D(2023, 12, 31), D(2024, 1, 1)},
         {TCalendarKey::Up, D(2024, 3, 5), D(2024, 2, 27)},
@@ -71,13 +81,10 @@ TEST(CalendarKeys, StepByDayWeekMonthAndYear)
         {TCalendarKey::Home, D(2024, 1, 15), D(2023, 1, 15)},
         {TCalendarKey::End, D(2024, 2, 29), D(2025, 2, 28)},
         {TCalendarKey::End, D(2023, 3, 1), D(2024, 3, 1)},
-        {TCalendarKey::Space, D(2020, 1, 1), today},
+        {TCalendarKey::Space, D(2020, 1, 1), kToday},
         {TCalendarKey::Enter, D(2020, 1, 1), D(2020, 1, 1)},
         {TCalendarKey::Escape, D(2020, 1, 1), D(2020, 1, 1)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Text(AddDays(c.from, KeyOffset(c.key, c.from, today, nullptr))), Text(c.to))
-            << "key " << static_cast<int>(c.key) << " from " << Text(c.from);
+    }, nullptr);
 }
 
 TEST(CalendarKeys, LeftAndRightFollowTheValidDatesInListOrder)
@@ -86,12 +93,7 @@ TEST(CalendarKeys, LeftAndRightFollowTheValidDatesInListOrder)
     valid.Add("10.06.2024", D(2024, 6, 10));
     valid.Add("01.01.2024", D(2024, 1, 1)); // list order, not date order
     valid.Add("20.06.2024", D(2024, 6, 20));
-    const TDateTime today = D(2024, 6, 15);
-    struct Case {
-        TCalendarKey key;
-        TDateTime from;
-        TDateTime to;
-    } const cases[] = {
+    ExpectKeyMoves({
         {TCalendarKey::Right, D(2024, 6, 10), D(2024, 1, 1)},
         {TCalendarKey::Right, D(2024, 1, 1), D(2024, 6, 20)},
         {TCalendarKey::Right, D(2024, 6, 20), D(2024, 6, 20)}, // last entry
@@ -99,10 +101,7 @@ TEST(CalendarKeys, LeftAndRightFollowTheValidDatesInListOrder)
         {TCalendarKey::Left, D(2024, 6, 10), D(2024, 6, 10)}, // first entry
         {TCalendarKey::Left, D(2024, 6, 11), D(2024, 6, 11)}, // not listed
         {TCalendarKey::Down, D(2024, 6, 10), D(2024, 6, 17)}, // other keys as ever
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Text(AddDays(c.from, KeyOffset(c.key, c.from, today, &valid))), Text(c.to))
-            << "key " << static_cast<int>(c.key) << " from " << Text(c.from);
+    }, &valid);
 }
 
 TEST(CalendarKeys, MonthPickerLandsOnTheFirst)
