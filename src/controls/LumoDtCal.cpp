@@ -1,6 +1,7 @@
 #include "controls/LumoDtCal.h"
 
 #include "controls/TodayPicture.h"
+#include "platform/Error.h"
 
 #include <QBitmap>
 #include <QFocusEvent>
@@ -34,6 +35,14 @@ TCalendarKey CalendarKey(int qtKey)
     case Qt::Key_Escape: return TCalendarKey::Escape;
     default: return TCalendarKey::Other;
     }
+}
+
+int Weekday(int value, const char* property)
+{
+    if (value < 1 || value > 7)
+        throw Error(std::string("TLumoCalendar: ") + property + " muss ein Wochentag von 1 bis 7 sein, nicht " +
+                    std::to_string(value));
+    return value;
 }
 
 QPixmap WithTransparentBackground(QPixmap picture)
@@ -381,7 +390,7 @@ void TLumoCalendar::SetShowCloseButton(bool value)
 
 void TLumoCalendar::SetStartOfWeek(int weekday)
 {
-    if (std::exchange(startOfWeek_, weekday) == weekday)
+    if (std::exchange(startOfWeek_, Weekday(weekday, "StartOfWeek")) == weekday)
         return;
     if (date_ != 0)
         RebuildMonth(year_, month_);
@@ -390,7 +399,7 @@ void TLumoCalendar::SetStartOfWeek(int weekday)
 
 void TLumoCalendar::SetStartOfWeekEnd(int weekday)
 {
-    if (std::exchange(startOfWeekEnd_, weekday) != weekday)
+    if (std::exchange(startOfWeekEnd_, Weekday(weekday, "StartOfWeekEnd")) != weekday)
         Redraw(2);
 }
 

@@ -1,4 +1,5 @@
 #include "controls/LumoDtCal.h"
+#include "platform/Error.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -100,6 +101,15 @@ private slots:
         QCOMPARE(after.at(0), july);
         calendar_->SetStartOfWeek(7); // same month, other layout
         QCOMPARE(before.count(), 1);
+        QCOMPARE(calendar_->SelectedCell(), CellOfDate(D(2024, 7, 1), 7));
+    }
+
+    void RefusesAWeekdayOutsideMondayToSunday()
+    {
+        QVERIFY_THROWS_EXCEPTION(Error, calendar_->SetStartOfWeek(0));
+        QVERIFY_THROWS_EXCEPTION(Error, calendar_->SetStartOfWeekEnd(8));
+        QCOMPARE(calendar_->StartOfWeek(), 1);
+        QCOMPARE(calendar_->StartOfWeekEnd(), 6);
     }
 
     void HeldArrowButtonStepsAtThePressAndOncePerTick()
