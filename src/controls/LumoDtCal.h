@@ -4,6 +4,7 @@
 #include "controls/CalendarLayout.h"
 #include "controls/LumoDtMisc.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -11,7 +12,6 @@
 #include <string>
 
 class QMenu;
-class QPainter;
 class QTimer;
 
 namespace barvik {

@@ -210,7 +210,8 @@ void TLumoCalendar::PaintCell(QPainter& painter, int cell, bool selected) const
     if (onlyMonth_ || !isEnabled() || date == 0)
         return;
     const Shades shades = ShadesOf(palette());
-    const QRect r = ToQt(CellRect(areas_, metrics_, cell)).adjusted(0, 0, -1, -1);
+    const QRect cellRect = ToQt(CellRect(areas_, metrics_, cell));
+    const QRect r = cellRect.adjusted(0, 0, -1, -1); // the cell less its right and bottom pixel
     QColor number = ToQColor(ColorOfDay(date));
     switch (trackStyle_) {
     case tsButton:
@@ -232,7 +233,7 @@ void TLumoCalendar::PaintCell(QPainter& painter, int cell, bool selected) const
         break;
     }
     case tsOwnerDraw:
-        emit const_cast<TLumoCalendar*>(this)->OnDrawTrack(&painter, r, !selected);
+        emit const_cast<TLumoCalendar*>(this)->OnDrawTrack(&painter, cellRect, !selected);
         break;
     }
     if (!onlyValidDates_ || validDates_.Contains(date)) {

@@ -96,6 +96,14 @@ tCalendarPopUpWindow::tCalendarPopUpWindow(QWidget* anchor) : TPopUpWindow(ancho
     calendar_->CalcLayout();
     calendar_->move(0, 0);
     resize(calendar_->size());
+    calendar_->installEventFilter(this);
+}
+
+bool tCalendarPopUpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == calendar_ && event->type() == QEvent::Resize)
+        resize(calendar_->size());
+    return TPopUpWindow::eventFilter(watched, event);
 }
 
 void tCalendarPopUpWindow::ShowAt(int x, int y)

@@ -67,6 +67,10 @@ public:
 
     void ShowAt(int x, int y) override;
 
+protected:
+    // The popup keeps the calendar's size, which follows the calendar's font.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void PickDate();
 

@@ -134,6 +134,17 @@ private slots:
         QCOMPARE(popup->pos(), QPoint(anchorTop.x() + 50 - popup->width(), anchorTop.y() - popup->height()));
     }
 
+    void KeepsTheCalendarsSizeWhenItsFontChanges()
+    {
+        tCalendarPopUpWindow* popup = OpenPopup(D(2024, 3, 10));
+        QFont larger = popup->Calendar()->font();
+        larger.setPixelSize(30);
+        popup->Calendar()->setFont(larger);
+        QVERIFY(popup->Calendar()->width() > 300);
+        QCOMPARE(popup->size(), popup->Calendar()->size());
+        popup->close();
+    }
+
     void UnanchoredPopupKeepsItsPlace()
     {
         TPopUpWindow popup(nullptr);

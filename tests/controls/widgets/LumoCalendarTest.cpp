@@ -239,6 +239,24 @@ private slots:
         QCOMPARE(calendar_->MonthNames().Name(6), std::string("Brachet"));
     }
 
+    void OwnerDrawnMarkersAreLeftToTheHandler()
+    {
+        calendar_->SetTrackStyle(tsOwnerDraw);
+        calendar_->SetDate(D(2024, 6, 12));
+        QTest::mouseMove(calendar_.get(), CellCentre(D(2024, 6, 14)));
+        QList<QPair<QRect, bool>> tracks;
+        connect(calendar_.get(), &TLumoCalendar::OnDrawTrack, this,
+                [&tracks](QPainter*, QRect r, bool isUp) { tracks.append({r, isUp}); });
+        QImage image(calendar_->size(), QImage::Format_RGB32);
+        calendar_->render(&image);
+        const auto cellOf = [this](TDateTime date) {
+            const TCalendarRect r = CellRect(calendar_->Areas(), calendar_->Metrics(), CellOfDate(date, 1));
+            return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+        };
+        const QList<QPair<QRect, bool>> expected{{cellOf(D(2024, 6, 14)), true}, {cellOf(D(2024, 6, 12)), false}};
+        QCOMPARE(tracks, expected);
+    }
+
     void PaintsTheSelectedEllipseInItsCellAndTheWeekendRed()
     {
         QFont font(QStringLiteral("DejaVu Sans"));
