@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/QtPublishedObject.h"
+#include "app/QtWindowPlacement.h"
+#include "app/fInidaten.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
@@ -10,6 +12,7 @@
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -81,6 +84,15 @@ TfmMain::~TfmMain()
 {
     MessageList.clear();
     Reader.reset(); // saves the texts the translator met for the first time
+    try {
+        StoreWindowPlacement(QtPlacedWindow(this), QtScreenLayout(this));
+        if (OpenSettings()) {
+            SaveLayouts();
+            CloseSettings();
+        }
+    } catch (const std::exception& e) {
+        CurrentUserInterface().ShowError(e.what());
+    }
 }
 
 void TfmMain::CreateControls()
@@ -125,6 +137,7 @@ void TfmMain::CreateControls()
     connect(btTimer, &QPushButton::clicked, this, &TfmMain::btTimerClick);
     connect(btSetTime, &QPushButton::clicked, this, &TfmMain::btSetTimeClick);
     connect(btnAusDateien, &QPushButton::clicked, this, &TfmMain::btnAusDateienClick);
+    connect(btSetup, &QPushButton::clicked, this, &TfmMain::btSetupClick);
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
@@ -172,9 +185,13 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// In one-shot mode the first activation ends the program.
+// The window reopens where it was left. In one-shot mode the first activation ends the program.
 void TfmMain::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous()) { // shown by the program, not restored by the window manager
+        QtPlacedWindow placed(this);
+        GetWindowPosition(placed, QtScreenLayout(this));
+    }
     QWidget::showEvent(event);
     if (AutoMode && !quitRequested_) {
         quitRequested_ = true;
@@ -195,6 +212,7 @@ void TfmMain::LoadMainSettings()
         settingsMissing_ = true;
         return;
     }
+    LoadLayouts();
     Reader->ClearPorts();
     portDevices_.Clear();
     for (int port = 1; port <= kComPortCount; ++port) {
@@ -267,6 +285,21 @@ void TfmMain::btSetTimeClick()
 void TfmMain::btnAusDateienClick()
 {
     Guarded([this] { RunImport(); });
+}
+
+// After OK the buttons and the timer follow the settings just saved, as at start-up; otherwise a
+// dialog saved with automatic mode on would leave the timer off under a "Start" button whose next
+// click switches automatic mode off.
+void TfmMain::btSetupClick()
+{
+    Guarded([this] {
+        TfmInidaten dialog(this, *Reader, portDevices_);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        LoadMainSettings();
+        UpdateButtons();
+        SetTimerEnabled(TimerActive);
+    });
 }
 
 void TfmMain::tiUpdateTimer()

@@ -58,6 +58,7 @@ public slots:
     void btTimerClick();
     void btSetTimeClick();
     void btnAusDateienClick();
+    void btSetupClick();
     void tiUpdateTimer();
 
 protected:

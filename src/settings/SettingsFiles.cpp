@@ -102,6 +102,8 @@ void FinalizeSettingsModule()
 {
     SettingsState& state = Settings();
     CloseSettings();
+    state.WindowPositions.reset(); // only SaveLayouts writes them
+    state.GridLayouts.reset();
     if (!state.LocationRegistered) {
         state.LocationRegistered = true;
         RegisterProgramLocation(ProgramFile());

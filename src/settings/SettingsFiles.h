@@ -25,8 +25,9 @@ void CloseSettings();
 // Module start, before any window: records the start directory (none when it has been deleted)
 // and the global file's name, and with it the program file once for the run.
 void InitializeSettingsModule();
-// Module stop, after the windows are gone: closes what is open, records the program's location for
-// the updater (once per run) and forgets the names.
+// Module stop, after the windows are gone: closes what is open, discards the window layout lists
+// without writing them, records the program's location for the updater (once per run) and forgets
+// the names.
 void FinalizeSettingsModule();
 
 bool TaskbarButtonPerWindow();
