@@ -83,7 +83,7 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
     auto reader = MakeReader(driver_, {"1", "3"});
     std::string summary;
     {
-        test::LockHolder other(LinearFile());
+        test::LockHolder other(LinearFile(), test::LockHolder::Kind::RecordLock);
         EXPECT_THROW(reader->DownloadAllPorts(summary), Error);
         EXPECT_EQ(first_.RemainingScans(), 3u);
         EXPECT_EQ(second_.RemainingScans(), 1u); // the pass ended before port 3
