@@ -58,9 +58,12 @@ private:
     };
 
     std::int32_t OpenPort(std::int32_t port);
+    // Runs work on the open port and ends the connection afterwards, also when work throws, so that
+    // no error leaves a port held.
+    void WithOpenPort(const std::function<void()>& work);
     bool IsDataReady();
     std::string GetDeviceId();
-    void DownloadDevice();
+    void DownloadDevice(std::int32_t port);
     bool SetDeviceClock();
     void Notify(const std::string& text);
     void FreeRecords();
@@ -82,6 +85,7 @@ private:
     std::string msgLogFailed_;
     std::string msgTimeSet_;
     std::string msgTimeNotSet_;
+    std::string msgNotCleared_;
 };
 
 } // namespace barvik
