@@ -38,6 +38,7 @@ void QtUserInterface::ShowWarning(const std::string& text)
         ShowBox(QMessageBox::Warning, "Warnung", text);
 }
 
-void QtUserInterface::Beep() { QApplication::beep(); }
+// Qt knows one sound for both kinds; without a display it makes none.
+void QtUserInterface::Beep(BeepKind) { QApplication::beep(); }
 
 } // namespace barvik

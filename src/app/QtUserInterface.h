@@ -11,7 +11,7 @@ class QtUserInterface : public ConsoleUserInterface {
 public:
     void ShowError(const std::string& text) override;
     void ShowWarning(const std::string& text) override;
-    void Beep() override;
+    void Beep(BeepKind kind) override;
     bool IsTearingDown() const override { return tearingDown_; }
     void SetTearingDown() { tearingDown_ = true; }
 

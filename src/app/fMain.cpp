@@ -1,12 +1,12 @@
 #include "app/fMain.h"
 
+#include "app/CommandLine.h"
 #include "app/QtPublishedObject.h"
 #include "download/PortSettings.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
-#include "platform/TextCompare.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/SettingsFiles.h"
@@ -14,12 +14,27 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QResizeEvent>
+#include <iostream>
 
 namespace barvik {
 namespace {
 
 constexpr int kDesignWidth = 820;
 constexpr int kDesignHeight = 615;
+// The button row as designed for the German captions: widths, and the distances that the two right
+// buttons keep to the window's right edge.
+constexpr int kButtonTop = 4;
+constexpr int kButtonHeight = 25;
+constexpr int kButtonGap = 3;
+constexpr int kTimerWidth = 173;
+constexpr int kHandButtonWidth = 109;
+constexpr int kRightButtonWidth = 75;
+constexpr int kImportRightGap = kDesignWidth - 564 - kRightButtonWidth;
+constexpr int kSetupRightGap = kDesignWidth - 724 - kRightButtonWidth;
+// Room beside a caption for the button's frame and margins.
+constexpr int kCaptionPadding = 12;
+constexpr int kMemoTop = 32;
+constexpr int kMinimumMemoHeight = 120;
 constexpr std::int64_t kAutoDownloadIntervalMs = 4000;
 constexpr int kTimerIntervalMs = 250;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
@@ -33,7 +48,10 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver)
 {
     CreateControls();
 
-    AutoMode = !arguments.isEmpty() && SameText(arguments.first().toStdString(), "automatisch");
+    std::vector<std::string> words;
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    AutoMode = ParseCommandLine(words) == CommandLineRequest::OneShot;
     Reader = std::make_unique<TSymbolReader>(driver);
     Reader->OnMessage = [this](const std::string& text) { AddMessage(text); };
     TimerActive = false;
@@ -46,6 +64,7 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver)
     msgNoDevice_ = translator.TranslateText("Kein Gerät gefunden.", kMessages);
     captionStart_ = translator.TranslateText("Start Autom. Download", kForm);
     captionStop_ = translator.TranslateText("Stop Autom. Download", kForm);
+    FitButtonsToCaptions();
 
     MessageList.clear();
     UpdateButtons();
@@ -75,17 +94,16 @@ void TfmMain::CreateControls()
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
 
-    const auto button = [this](const char* name, const char* text, int left, int width) {
+    const auto button = [this](const char* name, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(left, 4, width, 25);
         return b;
     };
-    btTimer = button("btTimer", "Start Autom. Download", 4, 173);
-    btCheckData = button("btCheckData", "Man. Download", 180, 109);
-    btSetTime = button("btSetTime", "Zeit setzen", 292, 109);
-    btnAusDateien = button("btnAusDateien", "Aus Dateien", 564, 75);
-    btSetup = button("btSetup", "Einstellungen", 724, 75);
+    btTimer = button("btTimer", "Start Autom. Download");
+    btCheckData = button("btCheckData", "Man. Download");
+    btSetTime = button("btSetTime", "Zeit setzen");
+    btnAusDateien = button("btnAusDateien", "Aus Dateien");
+    btSetup = button("btSetup", "Einstellungen");
 
     meInfo = new QPlainTextEdit(this);
     meInfo->setObjectName(QStringLiteral("meInfo"));
@@ -108,13 +126,47 @@ void TfmMain::CreateControls()
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
-// The right-edge buttons keep their distance to the right edge; the memo fills the rest.
+// Each button keeps its designed width unless a caption (a translated one, or either caption of the
+// Start/Stop button) is wider than that; then it grows to the caption with some room beside it. The window may not become narrower than the row of buttons.
+void TfmMain::FitButtonsToCaptions()
+{
+    const auto fit = [](QPushButton* button, int designWidth, const QStringList& captions) {
+        int width = designWidth;
+        for (const QString& caption : captions) {
+            const int captionWidth = button->fontMetrics().horizontalAdvance(caption);
+            if (captionWidth > designWidth)
+                width = std::max(width, captionWidth + kCaptionPadding);
+        }
+        button->resize(width, kButtonHeight);
+    };
+    fit(btTimer, kTimerWidth, {ToQt(captionStart_), ToQt(captionStop_)});
+    fit(btCheckData, kHandButtonWidth, {btCheckData->text()});
+    fit(btSetTime, kHandButtonWidth, {btSetTime->text()});
+    fit(btnAusDateien, kRightButtonWidth, {btnAusDateien->text()});
+    fit(btSetup, kRightButtonWidth, {btSetup->text()});
+
+    const int leftRow = 4 + btTimer->width() + kButtonGap + btCheckData->width() + kButtonGap + btSetTime->width();
+    const int rightRow = std::max(kImportRightGap, kSetupRightGap + btSetup->width() + kButtonGap) + btnAusDateien->width();
+    setMinimumSize(leftRow + kButtonGap + rightRow, kMemoTop + kMinimumMemoHeight);
+    LayOutControls(width(), height());
+}
+
+// The left buttons stand side by side; the right ones keep their distance to the right edge and never
+// overlap each other; the memo fills the rest.
+void TfmMain::LayOutControls(int width, int height)
+{
+    btTimer->move(4, kButtonTop);
+    btCheckData->move(btTimer->geometry().right() + 1 + kButtonGap, kButtonTop);
+    btSetTime->move(btCheckData->geometry().right() + 1 + kButtonGap, kButtonTop);
+    btSetup->move(width - kSetupRightGap - btSetup->width(), kButtonTop);
+    const int importRight = std::min(width - kImportRightGap, btSetup->x() - kButtonGap);
+    btnAusDateien->move(importRight - btnAusDateien->width(), kButtonTop);
+    meInfo->setGeometry(4, kMemoTop, std::max(0, width - 8), std::max(0, height - kMemoTop - 4));
+}
+
 void TfmMain::resizeEvent(QResizeEvent* event)
 {
-    const int width = event->size().width();
-    btnAusDateien->move(width - (kDesignWidth - 564), 4);
-    btSetup->move(width - (kDesignWidth - 724), 4);
-    meInfo->setGeometry(4, 32, std::max(0, width - 8), std::max(0, event->size().height() - 36));
+    LayOutControls(event->size().width(), event->size().height());
     QWidget::resizeEvent(event);
 }
 
@@ -175,6 +227,8 @@ void TfmMain::AddMessage(const std::string& text)
 {
     meInfo->appendPlainText(ToQt(text));
     MessageList.push_back(text);
+    if (AutoMode) // for cron's mail and the journal of a systemd timer
+        std::cout << text << std::endl;
 }
 
 void TfmMain::Guarded(const std::function<void()>& action)

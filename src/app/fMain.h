@@ -62,6 +62,8 @@ protected:
 
 private:
     void CreateControls();
+    void FitButtonsToCaptions();
+    void LayOutControls(int width, int height);
     void LoadMainSettings();
     void UpdateButtons();
     void SetTimerEnabled(bool enabled);

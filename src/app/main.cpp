@@ -2,13 +2,17 @@
 //   barvik               the main window
 //   barvik automatisch   one download, its log, and the program ends (for cron); without a display
 //                        it runs on Qt's offscreen platform and message boxes go to standard error
+//   barvik --help        usage, settings files and exit statuses; --version: the version
+#include "app/CommandLine.h"
 #include "app/QtUserInterface.h"
 #include "app/fMain.h"
 #include "download/Cs1504SerialDriver.h"
 #include "platform/Error.h"
+#include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -25,6 +29,18 @@ bool HasDisplay()
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    switch (ParseCommandLine(arguments)) {
+    case CommandLineRequest::Help:
+        std::cout << UsageText(ProgramFile());
+        return kExitOk;
+    case CommandLineRequest::Version:
+        std::cout << VersionText();
+        return kExitOk;
+    default:
+        break;
+    }
+
     InitializeSettingsModule(); // before any window: records the start directory
     if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

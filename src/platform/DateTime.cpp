@@ -101,9 +101,13 @@ DateTimeParts NowParts() { return CurrentClock() ? CurrentClock()() : SystemNow(
 TDateTime Now() { return EncodeDateTime(NowParts()); }
 void SetClock(ClockFunction clock) { CurrentClock() = std::move(clock); }
 
-std::string FormatDateTime(std::string_view pattern, const DateTimeParts& p)
+std::string FormatDateTime(std::string_view pattern, const DateTimeParts& parts)
 {
-    const TFormatSettings& settings = FormatSettings();
+    return FormatDateTime(pattern, parts, FormatSettings());
+}
+
+std::string FormatDateTime(std::string_view pattern, const DateTimeParts& p, const TFormatSettings& settings)
+{
     std::string out;
     bool afterHour = false;
     std::size_t pos = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FormatSettings.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,5 +41,7 @@ void SetClock(ClockFunction clock); // an empty function restores the system clo
 // letter case; "/" is the date separator and ":" the time separator of the format settings; text
 // in quotes and every other character stand as they are.
 std::string FormatDateTime(std::string_view pattern, const DateTimeParts& parts);
+// The same with the separators of the given format settings instead of the process's.
+std::string FormatDateTime(std::string_view pattern, const DateTimeParts& parts, const TFormatSettings& settings);
 
 } // namespace barvik

@@ -17,7 +17,7 @@ void ConsoleUserInterface::ShowError(const std::string& text) { std::cerr << "Fe
 
 void ConsoleUserInterface::ShowWarning(const std::string& text) { std::cerr << "Warnung: " << text << std::endl; }
 
-void ConsoleUserInterface::Beep() { std::cerr << '\a' << std::flush; }
+void ConsoleUserInterface::Beep(BeepKind) { std::cerr << '\a' << std::flush; }
 
 UserInterface& CurrentUserInterface()
 {

@@ -4,6 +4,10 @@
 
 namespace barvik {
 
+// The two sounds the program makes: the default sound for a refused keystroke, the critical-stop
+// sound for an entry that failed its check.
+enum class BeepKind { Default, Critical };
+
 // What the library asks of the user interface. The window plugs its own implementation in; without
 // one, texts go to standard error and the program goes on as if OK had been pressed.
 class UserInterface {
@@ -13,7 +17,8 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     // Warning box with one OK button; returns when it is closed.
     virtual void ShowWarning(const std::string& text) = 0;
-    virtual void Beep() = 0;
+    // Must return at once, also without a display.
+    virtual void Beep(BeepKind kind) = 0;
     // True once the application object is being torn down; then no box may be shown.
     virtual bool IsTearingDown() const = 0;
 };
@@ -22,7 +27,7 @@ class ConsoleUserInterface : public UserInterface {
 public:
     void ShowError(const std::string& text) override;
     void ShowWarning(const std::string& text) override;
-    void Beep() override;
+    void Beep(BeepKind kind) override;
     bool IsTearingDown() const override { return false; }
 };
 

@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <QtTest>
+#include <filesystem>
 
 using namespace barvik;
 
@@ -306,6 +307,45 @@ private slots:
         QCOMPARE(window->btnAusDateien->geometry(), QRect(744, 4, 75, 25));
         QCOMPARE(window->btTimer->geometry(), QRect(4, 4, 173, 25));
         QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 664));
+    }
+
+    // Translated captions may be longer than the German ones the buttons were designed for.
+    void captionsFitTheirButtonsAndNoButtonCoversAnother_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English, as shipped") << "EN";
+    }
+
+    void captionsFitTheirButtonsAndNoButtonCoversAnother()
+    {
+        QFETCH(QString, language);
+        Settings("[Allgemein]\r\nSprache=" + language.toStdString() + "\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        auto window = Window();
+        window->show();
+        const QList<QPushButton*> buttons{window->btTimer, window->btCheckData, window->btSetTime, window->btnAusDateien,
+                                          window->btSetup};
+        for (const bool automatic : {false, true}) {
+            if (automatic)
+                window->btTimerClick(); // the Stop caption
+            for (const int width : {window->minimumWidth(), window->minimumWidth() - 100, 820, 1400}) {
+                window->resize(width, 615);
+                QCoreApplication::processEvents();
+                QVERIFY(window->width() >= window->minimumWidth());
+                for (int i = 0; i < buttons.size(); ++i) {
+                    const QPushButton* button = buttons[i];
+                    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                             qPrintable(button->text()));
+                    QVERIFY2(window->rect().contains(button->geometry()), qPrintable(button->text()));
+                    for (int j = i + 1; j < buttons.size(); ++j)
+                        QVERIFY2(!button->geometry().intersects(buttons[j]->geometry()),
+                                 qPrintable(button->text() + " / " + buttons[j]->text()));
+                }
+                QVERIFY(window->meInfo->geometry().top() > window->btTimer->geometry().bottom());
+            }
+        }
+        QCOMPARE(window->btnAusDateien->text(), language == "EN" ? QStringLiteral("Import from files") : QStringLiteral("Aus Dateien"));
     }
 };
 

@@ -15,12 +15,12 @@ public:
 
     void ShowError(const std::string& text) override { errors.push_back(text); }
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
-    void Beep() override { ++beeps; }
+    void Beep(BeepKind kind) override { beeps.push_back(kind); }
     bool IsTearingDown() const override { return tearingDown; }
 
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
-    int beeps = 0;
+    std::vector<BeepKind> beeps;
     bool tearingDown = false;
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace barvik {
+
+// What the command line asks of the program. Only the first argument counts; an argument it does
+// not know opens the window, as the one-shot word in another spelling always did.
+enum class CommandLineRequest { Window, OneShot, Help, Version };
+
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of "barvik --help" for the program file programFile.
+std::string UsageText(const std::string& programFile);
+// The text of "barvik --version".
+std::string VersionText();
+
+} // namespace barvik
