@@ -76,6 +76,7 @@ protected:
                 _exit(127);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
             execl(program.c_str(), program.c_str(), "automatisch", static_cast<char*>(nullptr));
             _exit(127);
@@ -163,8 +164,13 @@ TEST_F(CrashTrialTest, KilledRunsLoseNoScan)
             EXPECT_EQ(scanners_[s]->RemainingScans(), 0u) << "scanner " << s << " was not read by the next run";
             for (int i = 0; i < kScansPerScanner; ++i) {
                 const int value = ScanValue(trial, static_cast<int>(s), i);
-                const bool repeated = stillOnScanner[s] && afterKill.contains(value); // write done, clear not
-                EXPECT_EQ(afterNextRun.contains(value) ? afterNextRun.at(value) : 0, repeated ? 2 : 1) << value;
+                const int times = afterNextRun.contains(value) ? afterNextRun.at(value) : 0;
+                // Written, and not cleared when looked at: a clear the killed run had sent may still
+                // have reached the scanner after that, so the scan comes once or twice.
+                if (stillOnScanner[s] && afterKill.contains(value))
+                    EXPECT_TRUE(times == 1 || times == 2) << value << ": " << times;
+                else
+                    EXPECT_EQ(times, 1) << value;
             }
         }
         if (HasFailure())
