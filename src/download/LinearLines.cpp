@@ -2,6 +2,7 @@
 
 #include "download/ScannerTime.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace barvik {
@@ -27,6 +28,8 @@ std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t per
         value3.clear();
         value2 = 0;
     }
+    // A barcode may hold any byte; a line break in it would cut the fixed-layout line in two.
+    std::replace_if(value3.begin(), value3.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     if (value3.size() < 15)
         value3.append(15 - value3.size(), '0');
     return kind + "-" + FormatLinearDate(scannerTimeText) + "-1" + ZeroPad(person, 6) + "-3" + value3 + "-2" +

@@ -325,7 +325,6 @@ bool CreateFileAtomically(const std::string& path, std::string_view bytes)
 {
     if (FileExists(path) || DirectoryExists(path))
         return false;
-    RemoveStaleTemporaries(path);
     TemporaryFile temporary(path, path);
     temporary.Write(bytes, DefaultFileMode(), nullptr);
     if (!RenameWithoutReplacing(temporary.Path(), path))

@@ -24,7 +24,8 @@ std::string ReadFileBytes(const std::string& path);
 // read-only attribute even for root) is refused before anything is written. Temporary files of
 // this target that a killed process left behind are removed first. Throws FileError.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
-// Writes a new file the same way, but never over an existing one: false when the path exists.
+// Writes a new file the same way, but never over an existing one: false when the path exists. A new
+// name has no earlier temporary files to remove, and the directory is not searched for them.
 bool CreateFileAtomically(const std::string& path, std::string_view bytes);
 
 // How long opening an ExclusiveFile waits for a lock that another Barvik run may hold.
