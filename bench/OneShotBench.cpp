@@ -86,7 +86,7 @@ int main()
 
     Report("minimal Qt Widgets window", [&] { return RunProcess(MINIMAL_QT_WINDOW, {}, dir); });
 
-    ReplaceFileAtomically(dir + "Setting.Ini", "[Com-Ports]\r\nCom1=False\r\n");
+    ReplaceFileAtomically(dir + "Setting.Ini", "[Com-Ports]\r\nCom31=False\r\n");
     Report("barvik automatisch, no port ticked", [&] { return RunProcess(dir + "barvik", {"automatisch"}, dir); });
 
     EmulatorConfig config;
@@ -95,7 +95,7 @@ int main()
     Report("barvik automatisch, one scanner, 500 scans", [&] {
         Cs1504Emulator scanner(config);
         ReplaceFileAtomically(dir + "Setting.Ini",
-                              "[Com-Ports]\r\nCom1=True\r\n[Com-Ger\xE4te]\r\nCom1=" + scanner.DevicePath() + "\r\n");
+                              "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=" + scanner.DevicePath() + "\r\n");
         const ProcessFigures figures = RunProcess(dir + "barvik", {"automatisch"}, dir);
         if (scanner.RemainingScans() != 0)
             throw std::runtime_error("the scanner was not emptied");

@@ -4,8 +4,10 @@
 # download info log of the run.
 #
 # Without a real scanner two emulated ones stand in, with a few scans of two persons. With
-# BARVIK_DEVICE=/dev/ttyUSB0 (or any serial device) COM1 is that device instead; its scanner's
-# device ID is then reported as not mapped to a person, which tells you the ID to map.
+# BARVIK_DEVICE=/dev/ttyUSB0 (or any serial device) COM31 is that device instead; its scanner's
+# device ID is then reported as not mapped to a person, which tells you the ID to map. The demo
+# ticks high port numbers only: should a device ever be missed, the default of COM1 would be
+# /dev/ttyS0, often the machine's console.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,13 +36,13 @@ start_emulator() { # link, device ID, scans...
 
 today=$(date +%d.%m.%Y)
 if [ -n "${BARVIK_DEVICE:-}" ]; then
-  ports=$'Com1=True\r\n'
-  devices="Com1=$BARVIK_DEVICE"$'\r\n'
+  ports=$'Com31=True\r\n'
+  devices="Com31=$BARVIK_DEVICE"$'\r\n'
 else
   start_emulator "$run/scanner1" 1A2003F100B "31234@$today 07:58:10" "217@$today 07:58:30" "9001@$today 12:01:00"
   start_emulator "$run/scanner2" B0B "2777777@$today 12:30:00" "2888888@$today 16:45:00"
-  ports=$'Com1=True\r\nCom2=True\r\n'
-  devices="Com1=$run/scanner1"$'\r\n'"Com2=$run/scanner2"$'\r\n'
+  ports=$'Com31=True\r\nCom32=True\r\n'
+  devices="Com31=$run/scanner1"$'\r\n'"Com32=$run/scanner2"$'\r\n'
 fi
 # Setting.Ini and barvik.ini are Windows-1252 files with CR LF line ends.
 printf '[Allgemein]\r\nAutodownload=False\r\n[Com-Ports]\r\n%s[Com-Ger\xe4te]\r\n%s' "$ports" "$devices" >"$run/Setting.Ini"

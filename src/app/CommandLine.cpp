@@ -59,7 +59,9 @@ std::string UsageText(const std::string& programFile)
            "Exit-Status von \"automatisch\":\n"
            "  0  der Lauf ist normal beendet, auch wenn kein Scanner gefunden wurde\n"
            "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans\n"
-           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden\n";
+           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden\n"
+           "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, oder die\n"
+           "     Anzeige für das Fenster antwortet nicht)\n";
 }
 
 std::string VersionText()

@@ -138,12 +138,29 @@ std::unique_ptr<PublishedStrings> QtPublishedObject::GetStringsProp(std::string_
 int QtPublishedObject::CollectionCount(std::string_view) { return 0; }
 std::unique_ptr<PublishedObject> QtPublishedObject::CollectionItem(std::string_view, int) { return nullptr; }
 
+namespace {
+
+// Every named object below parent, parents before their children, in the order Qt holds them.
+// A window below (a dialog) owns its own components, and Qt's internal parts ("qt_...") are none.
+void CollectComponents(const QObject* parent, QObjectList& components)
+{
+    for (QObject* child : parent->children()) {
+        if (child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (!child->objectName().isEmpty())
+            components.append(child);
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget == nullptr || !widget->isWindow())
+            CollectComponents(child, components);
+    }
+}
+
+} // namespace
+
 QObjectList QtPublishedObject::Components() const
 {
     QObjectList components;
-    for (QObject* child : object_->children())
-        if (!child->objectName().isEmpty())
-            components.append(child);
+    CollectComponents(object_.data(), components);
     return components;
 }
 

@@ -7,10 +7,10 @@
 
 namespace barvik {
 
-// A Qt object as form translation sees it. Components are the window's named children; the
-// properties carry the program's names and map onto Qt's: Caption (text, or the title of a
-// window), Hint (tool tip), Title (of a common dialog), Items and ItemIndex (list and combo boxes),
-// Action (the default action of a tool button).
+// A Qt object as form translation sees it. Components are the window's named descendants, also
+// those inside panels and group boxes, parents first; the properties carry the program's names and
+// map onto Qt's: Caption (text, or the title of a window), Hint (tool tip), Title (of a common
+// dialog), Items and ItemIndex (list and combo boxes), Action (the default action of a tool button).
 class QtPublishedObject : public PublishedObject {
 public:
     explicit QtPublishedObject(QObject* object);

@@ -2,14 +2,17 @@
 
 #include "app/CommandLine.h"
 #include "app/QtPublishedObject.h"
-#include "download/PortSettings.h"
+#include "app/QtWindowPlacement.h"
+#include "app/fInidaten.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
+#include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -44,7 +47,8 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
-TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver)
+TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices)
+    : portDevices_(portDevices)
 {
     CreateControls();
 
@@ -80,6 +84,15 @@ TfmMain::~TfmMain()
 {
     MessageList.clear();
     Reader.reset(); // saves the texts the translator met for the first time
+    try {
+        StoreWindowPlacement(QtPlacedWindow(this), QtScreenLayout(this));
+        if (OpenSettings()) {
+            SaveLayouts();
+            CloseSettings();
+        }
+    } catch (const std::exception& e) {
+        CurrentUserInterface().ShowError(e.what());
+    }
 }
 
 void TfmMain::CreateControls()
@@ -123,6 +136,8 @@ void TfmMain::CreateControls()
     connect(btCheckData, &QPushButton::clicked, this, &TfmMain::btCheckDataClick);
     connect(btTimer, &QPushButton::clicked, this, &TfmMain::btTimerClick);
     connect(btSetTime, &QPushButton::clicked, this, &TfmMain::btSetTimeClick);
+    connect(btnAusDateien, &QPushButton::clicked, this, &TfmMain::btnAusDateienClick);
+    connect(btSetup, &QPushButton::clicked, this, &TfmMain::btSetupClick);
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
@@ -170,9 +185,13 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// In one-shot mode the first activation ends the program.
+// The window reopens where it was left. In one-shot mode the first activation ends the program.
 void TfmMain::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous()) { // shown by the program, not restored by the window manager
+        QtPlacedWindow placed(this);
+        GetWindowPosition(placed, QtScreenLayout(this));
+    }
     QWidget::showEvent(event);
     if (AutoMode && !quitRequested_) {
         quitRequested_ = true;
@@ -193,15 +212,20 @@ void TfmMain::LoadMainSettings()
         settingsMissing_ = true;
         return;
     }
+    LoadLayouts();
     Reader->ClearPorts();
-    for (int port = 1; port <= kComPortCount; ++port)
-        if (ReadLocalBool("Com-Ports", "Com" + std::to_string(port), false))
+    portDevices_.Clear();
+    for (int port = 1; port <= kComPortCount; ++port) {
+        if (ReadPortTicked(port)) {
             Reader->AddPort(port);
-    Reader->LinearFileName = ReadLocalString("Linear", "FileName", ProgramDirectory() + "Linear.txt");
-    Reader->CheckDataAvailable = ReadLocalBool("Allgemein", "CheckDataAvailable", true);
-    TimerActive = ReadLocalBool("Allgemein", "Autodownload", true);
-    AutoDownloadAllowed = ReadLocalBool("Allgemein", "Autodownload_Active", false);
-    ReadGlobalSection("DeviceIDMapping", Reader->DeviceMapping);
+            portDevices_.Read(port);
+        }
+    }
+    Reader->LinearFileName = ReadLinearFileName();
+    Reader->CheckDataAvailable = ReadSetting(kCheckDataAvailable);
+    TimerActive = ReadSetting(kAutodownload);
+    AutoDownloadAllowed = ReadSetting(kAutodownloadActive);
+    ReadGlobalSection(kDeviceMappingSection, Reader->DeviceMapping);
     CloseSettings();
     settingsMissing_ = false;
 }
@@ -258,6 +282,26 @@ void TfmMain::btSetTimeClick()
     Guarded([this] { Reader->SetAllClocks(); });
 }
 
+void TfmMain::btnAusDateienClick()
+{
+    Guarded([this] { RunImport(); });
+}
+
+// After OK the buttons and the timer follow the settings just saved, as at start-up; otherwise a
+// dialog saved with automatic mode on would leave the timer off under a "Start" button whose next
+// click switches automatic mode off.
+void TfmMain::btSetupClick()
+{
+    Guarded([this] {
+        TfmInidaten dialog(this, *Reader, portDevices_);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        LoadMainSettings();
+        UpdateButtons();
+        SetTimerEnabled(TimerActive);
+    });
+}
+
 void TfmMain::tiUpdateTimer()
 {
     if (Now() < LastAutoDownload + kAutoDownloadIntervalMs)
@@ -280,6 +324,22 @@ void TfmMain::RunDownload()
         AddMessage(msgManualDone_);
     } else {
         AddMessage(summary);
+        AddMessage(msgNoDevice_);
+    }
+    SaveDownloadInfoLog();
+}
+
+// Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
+// are not touched. Possible also while automatic mode is on.
+void TfmMain::RunImport()
+{
+    if (!OpenDialog->Execute(this))
+        return;
+    MessageList.clear();
+    if (Reader->ImportFromDirectory(ExtractFileDir(OpenDialog->FileName.toStdString()))) {
+        Reader->WriteLinearFile();
+        AddMessage(msgManualDone_);
+    } else {
         AddMessage(msgNoDevice_);
     }
     SaveDownloadInfoLog();

@@ -2,6 +2,7 @@
 
 #include "app/CommonDialogs.h"
 #include "download/Csp2Driver.h"
+#include "download/PortSettings.h"
 #include "download/SymbolReader.h"
 #include "platform/DateTime.h"
 
@@ -18,6 +19,7 @@ namespace barvik {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRunFailed = 1;        // an error ended the download
 inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
+inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
 
 // Barvik's main window. It owns the download engine and drives it by hand ("Man. Download"), on a
 // timer every 4 seconds while automatic mode is on, or once when started with "automatisch".
@@ -25,8 +27,9 @@ inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global fil
 class TfmMain : public QWidget {
     Q_OBJECT
 public:
-    // arguments: the command-line arguments after the program name.
-    TfmMain(const QStringList& arguments, Csp2Driver& driver);
+    // arguments: the command-line arguments after the program name. portDevices: the table the
+    // driver opens ports by; the window fills it with its settings.
+    TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices);
     ~TfmMain() override;
 
     // How the one-shot mode went (kExit...).
@@ -54,6 +57,8 @@ public slots:
     void btCheckDataClick();
     void btTimerClick();
     void btSetTimeClick();
+    void btnAusDateienClick();
+    void btSetupClick();
     void tiUpdateTimer();
 
 protected:
@@ -68,11 +73,13 @@ private:
     void UpdateButtons();
     void SetTimerEnabled(bool enabled);
     void RunDownload();
+    void RunImport();
     void AddMessage(const std::string& text);
     void SaveDownloadInfoLog() const;
     // Runs an action of the window; an error that escapes it is shown with its own text.
     void Guarded(const std::function<void()>& action);
 
+    TPortDevices& portDevices_;
     bool settingsMissing_ = false;
     bool runFailed_ = false;
     bool quitRequested_ = false;

@@ -1,7 +1,8 @@
 // Barvik: collects the scans of CS1504 scanners in their serial cradles.
 //   barvik               the main window
-//   barvik automatisch   one download, its log, and the program ends (for cron); without a display
-//                        it runs on Qt's offscreen platform and message boxes go to standard error
+//   barvik automatisch   one download, its log, and the program ends (for cron); without a display,
+//                        or when the display does not answer, it runs on Qt's offscreen platform
+//                        and message boxes go to standard error
 //   barvik --help        usage, settings files and exit statuses; --version: the version
 #include "app/CommandLine.h"
 #include "app/QtUserInterface.h"
@@ -25,35 +26,60 @@ bool HasDisplay()
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// Qt ends the process when the display it is given does not answer (a stale DISPLAY in cron), so
+// unless the user chose a platform, Qt tries the display and falls back to the offscreen platform.
+void ChoosePlatform()
+{
+    if (!HasDisplay())
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    else if (std::getenv("WAYLAND_DISPLAY") != nullptr)
+        setenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen", 1);
+    else
+        setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    switch (ParseCommandLine(arguments)) {
-    case CommandLineRequest::Help:
-        std::cout << UsageText(ProgramFile());
-        return kExitOk;
-    case CommandLineRequest::Version:
-        std::cout << VersionText();
-        return kExitOk;
-    default:
-        break;
+    const CommandLineRequest request = ParseCommandLine(arguments);
+    try {
+        switch (request) {
+        case CommandLineRequest::Help:
+            std::cout << UsageText(ProgramFile());
+            return kExitOk;
+        case CommandLineRequest::Version:
+            std::cout << VersionText();
+            return kExitOk;
+        default:
+            break;
+        }
+        InitializeSettingsModule(); // before any window: records the start directory and the program file
+    } catch (const std::exception& e) {
+        ConsoleUserInterface().ShowError(e.what());
+        return kExitStartFailed;
     }
-
-    InitializeSettingsModule(); // before any window: records the start directory
-    if (!HasDisplay() && std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+    if (!platformChosen)
+        ChoosePlatform();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Barvik"));
+    if (!platformChosen && HasDisplay() && request != CommandLineRequest::OneShot &&
+        QApplication::platformName() == QStringLiteral("offscreen")) {
+        ConsoleUserInterface().ShowError("Die Anzeige ist nicht erreichbar; das Fenster von Barvik kann nicht "
+                                         "geöffnet werden.");
+        return kExitStartFailed;
+    }
     QtUserInterface ui;
     SetUserInterface(&ui);
 
     int status = kExitRunFailed;
     try {
-        Cs1504SerialDriver driver;
-        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), driver);
+        TPortDevices portDevices;
+        Cs1504SerialDriver driver(portDevices.Resolver());
+        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), driver, portDevices);
         window->show();
         QApplication::exec();
         status = window->ExitStatus();

@@ -1,6 +1,9 @@
 #include "download/Cs1504Protocol.h"
 
+#include "platform/Error.h"
 #include "platform/TextUtils.h"
+
+#include <algorithm>
 
 namespace barvik::cs1504 {
 namespace {
@@ -26,11 +29,12 @@ std::size_t CommandDataLength(std::uint8_t command) { return command == kSetTime
 FrameCheck CheckTrailer(std::span<const std::uint8_t> received, std::size_t length)
 {
     if (received.size() < length)
-        return {FrameState::Incomplete, 0};
+        return {FrameState::Incomplete, length};
+    if (received[length - 3] != 0x00)
+        return {FrameState::Invalid, 0};
     const std::uint16_t crc = Crc16(received.first(length - 2));
-    const bool valid = received[length - 3] == 0x00 && received[length - 2] == (crc >> 8) &&
-                       received[length - 1] == (crc & 0xFF);
-    return {valid ? FrameState::Complete : FrameState::Invalid, length};
+    const bool valid = received[length - 2] == (crc >> 8) && received[length - 1] == (crc & 0xFF);
+    return {valid ? FrameState::Complete : FrameState::WrongCrc, length};
 }
 
 } // namespace
@@ -81,13 +85,13 @@ FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> recei
         if (pos + kTrailerLength > kMaxFrameLength)
             return {FrameState::Invalid, 0};
     }
-    return {FrameState::Incomplete, 0};
+    return {FrameState::Incomplete, pos + kTrailerLength};
 }
 
 FrameCheck CheckCommand(std::span<const std::uint8_t> received)
 {
     if (received.empty())
-        return {FrameState::Incomplete, 0};
+        return {FrameState::Incomplete, kHeaderLength + kTrailerLength};
     if (received.size() > 1 && received[1] != kStartOfText)
         return {FrameState::Invalid, 0};
     return CheckTrailer(received, kHeaderLength + CommandDataLength(received[0]) + kTrailerLength);
@@ -115,6 +119,9 @@ std::optional<std::vector<Bytes>> SplitRecords(std::span<const std::uint8_t> rec
 
 Bytes EncodeRecord(std::uint8_t symbology, const std::string& barcode, const DateTimeParts& time)
 {
+    if (barcode.size() > kMaxBarcodeLength)
+        throw Error("Ein Barcode von " + std::to_string(barcode.size()) + " Zeichen passt in keinen Scan-Datensatz (höchstens " +
+                    std::to_string(kMaxBarcodeLength) + ").");
     Bytes record;
     record.reserve(1 + kMinimumRecordRest + barcode.size());
     record.push_back(static_cast<std::uint8_t>(kMinimumRecordRest + barcode.size()));
@@ -157,6 +164,20 @@ void PackedTimeToBytes(std::uint32_t packed, std::span<std::uint8_t, kPackedTime
         b[i] = static_cast<std::uint8_t>(packed >> (8 * (kPackedTimeLength - 1 - i)));
 }
 
+std::string HexText(std::span<const std::uint8_t> bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
 std::string ScannerTimeText(const DateTimeParts& t)
 {
     // Hours beyond the clock's range stay as they are, so that they still read as invalid.
@@ -168,6 +189,28 @@ std::string ScannerTimeText(const DateTimeParts& t)
     }
     return ZeroPad(hour, 2) + ":" + ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " + marker + " " +
            ZeroPad(t.month, 2) + "/" + ZeroPad(t.day, 2) + "/" + ZeroPad(t.year - 2000, 2);
+}
+
+void WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength> packedTime, std::span<char> text)
+{
+    if (text.empty())
+        return;
+    const std::string formatted = ScannerTimeText(UnpackTime(PackedTimeFromBytes(packedTime)));
+    const std::size_t length = std::min(formatted.size(), text.size() - 1);
+    std::copy_n(formatted.begin(), length, text.begin());
+    text[length] = '\0';
+}
+
+std::array<std::uint8_t, kTimeLength> ClockBytes(const DateTimeParts& t)
+{
+    return {static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.minute),
+            static_cast<std::uint8_t>(t.hour),   static_cast<std::uint8_t>(t.day),
+            static_cast<std::uint8_t>(t.month),  static_cast<std::uint8_t>((t.year - 2000) & 0xFF)};
+}
+
+DateTimeParts ClockFromBytes(std::span<const std::uint8_t, kTimeLength> b)
+{
+    return {2000 + b[5], b[4], b[3], b[2], b[1], b[0], 0};
 }
 
 } // namespace barvik::cs1504

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,8 +35,11 @@ inline constexpr std::size_t kTimeLength = 6; // second, minute, hour, day, mont
 inline constexpr std::size_t kPackedTimeLength = 4;
 // The smallest record: length byte, symbology, no barcode, packed time.
 inline constexpr std::size_t kMinimumRecordRest = 5;
-// A full scanner holds a few hundred scans; no answer comes near this.
-inline constexpr std::size_t kMaxFrameLength = 64 * 1024;
+// The length byte counts at most 255 bytes after it.
+inline constexpr std::size_t kMaxBarcodeLength = 255 - kMinimumRecordRest;
+// A full scanner holds a few hundred scans, a get-barcodes answer of a few kilobytes; a longer
+// answer is taken as broken. This also bounds how long an answer may stream: about 19 s on the wire.
+inline constexpr std::size_t kMaxFrameLength = 16 * 1024;
 
 // Wire speed: 9600 baud, 11 bits a byte (start, 8 data, odd parity, stop).
 inline constexpr double kSecondsPerByte = 11.0 / 9600.0;
@@ -45,14 +49,17 @@ std::uint16_t Crc16(std::span<const std::uint8_t> bytes);
 // first, 02, data, 00, CRC.
 Bytes BuildFrame(std::uint8_t first, std::span<const std::uint8_t> data);
 
-enum class FrameState { Incomplete, Complete, Invalid };
+enum class FrameState { Incomplete, Complete, Invalid, WrongCrc };
 struct FrameCheck {
     FrameState state;
-    std::size_t length; // of the whole frame, when Complete
+    // Complete: the length of the whole frame. Incomplete: the least length the frame can still have,
+    // as far as the bytes so far tell (a get-barcodes answer grows record by record).
+    std::size_t length;
 };
 
 // Whether the bytes received so far hold a whole, valid answer to the command. Invalid as soon as a
-// byte shows the answer cannot be right (wrong start, bad record length, missing 00, wrong CRC).
+// byte shows the answer cannot be right (wrong start, bad record length, longer than any answer,
+// missing 00); WrongCrc for a frame that is whole but whose CRC does not match.
 FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> received);
 // The same for a command as the scanner receives it.
 FrameCheck CheckCommand(std::span<const std::uint8_t> received);
@@ -64,6 +71,7 @@ std::span<const std::uint8_t> FrameData(std::span<const std::uint8_t> frame);
 std::optional<std::vector<Bytes>> SplitRecords(std::span<const std::uint8_t> records);
 
 // One stored scan as the scanner sends it: length of the rest, symbology, barcode, packed time.
+// Throws Error for a barcode longer than kMaxBarcodeLength.
 Bytes EncodeRecord(std::uint8_t symbology, const std::string& barcode, const DateTimeParts& time);
 
 // Packed scan time: one 32-bit number, most significant byte first; from the lowest bit up:
@@ -73,7 +81,17 @@ DateTimeParts UnpackTime(std::uint32_t packed);
 std::uint32_t PackedTimeFromBytes(std::span<const std::uint8_t, kPackedTimeLength> bytes);
 void PackedTimeToBytes(std::uint32_t packed, std::span<std::uint8_t, kPackedTimeLength> bytes);
 
+// "06 02 00 ..": the bytes as two-digit upper-case hexadecimal numbers, for the wire trace.
+std::string HexText(std::span<const std::uint8_t> bytes);
+
 // The driver's time text: "hh:mm:ss AM mm/dd/yy", 12-hour clock, year counted from 2000.
 std::string ScannerTimeText(const DateTimeParts& time);
+// csp2TimeStamp2Str: the time text of a packed scan time into text, cut to fit and zero-terminated.
+void WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength> packedTime, std::span<char> text);
+
+// The clock as csp2SetTime and the set-time command carry it: second, minute, hour, day, month,
+// year - 2000 (low 8 bits, so the years 2000 to 2255).
+std::array<std::uint8_t, kTimeLength> ClockBytes(const DateTimeParts& time);
+DateTimeParts ClockFromBytes(std::span<const std::uint8_t, kTimeLength> bytes);
 
 } // namespace barvik::cs1504

@@ -1,6 +1,6 @@
 #include "download/Cs1504SerialDriver.h"
 
-#include "download/PortSettings.h"
+#include "platform/DiagnosticLog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +25,7 @@ std::int32_t OpenErrorCode(int error)
     case EPERM: return kPortAccessDenied;
     case EBUSY:
     case EWOULDBLOCK: return kPortBusy;
+    case EISDIR: return kPortNotATerminal;
     default: return kPortNoSuchDevice;
     }
 }
@@ -61,16 +62,22 @@ bool SettingsTaken(int fd, const termios& applied, const termios& wanted)
            cfgetispeed(&applied) == cfgetispeed(&wanted) && cfgetospeed(&applied) == cfgetospeed(&wanted);
 }
 
+// Rounded up, so that a wait never ends just before its deadline and spins.
 int RemainingMilliseconds(steady_clock::time_point deadline)
 {
-    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    const auto left = ceil<milliseconds>(deadline - steady_clock::now()).count();
     return static_cast<int>(std::max<long long>(left, 0));
+}
+
+steady_clock::duration WireTime(std::size_t bytes)
+{
+    return duration_cast<steady_clock::duration>(duration<double>(static_cast<double>(bytes) * cs1504::kSecondsPerByte));
 }
 
 } // namespace
 
-Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver)
-    : resolver_(resolver ? std::move(resolver) : PortPathResolver(ConfiguredPortPath))
+Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver, Cs1504Timing timing)
+    : resolver_(std::move(resolver)), timing_(timing)
 {
 }
 
@@ -79,7 +86,8 @@ Cs1504SerialDriver::~Cs1504SerialDriver() { ReleaseDevice(); }
 std::int32_t Cs1504SerialDriver::csp2Init(std::int32_t port)
 {
     ReleaseDevice();
-    const std::string path = resolver_(port);
+    port_ = port;
+    const std::string path = resolver_ ? resolver_(port) : "";
     return path.empty() ? kPortNoSuchDevice : OpenDevice(path);
 }
 
@@ -136,14 +144,13 @@ void Cs1504SerialDriver::ReleaseDevice()
     tcsetattr(fd_, TCSANOW, &savedSettings_); // may be refused (see OpenDevice); the next open resets
     close(fd_); // also releases the lock
     fd_ = -1;
-    awake_ = false;
+    wakeUp_.reset();
     deviceId_.reset();
     records_.reset();
 }
 
-std::int32_t Cs1504SerialDriver::WriteAll(std::span<const std::uint8_t> bytes)
+std::int32_t Cs1504SerialDriver::WriteAll(std::span<const std::uint8_t> bytes, Clock::time_point deadline)
 {
-    const auto deadline = steady_clock::now() + kAnswerTimeout;
     while (!bytes.empty()) {
         const ssize_t written = write(fd_, bytes.data(), bytes.size());
         if (written > 0) {
@@ -153,57 +160,86 @@ std::int32_t Cs1504SerialDriver::WriteAll(std::span<const std::uint8_t> bytes)
         if (written < 0 && errno != EAGAIN && errno != EINTR)
             return kPortWriteFailed;
         pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, RemainingMilliseconds(deadline)) <= 0)
+        const int ready = poll(&p, 1, RemainingMilliseconds(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
             return kPortWriteFailed;
     }
     return 0;
 }
 
 Cs1504SerialDriver::Answer Cs1504SerialDriver::Exchange(std::uint8_t command, std::span<const std::uint8_t> data,
-                                                        milliseconds silence)
+                                                        milliseconds wait)
 {
     if (fd_ < 0)
         return {kPortNotOpen, {}};
+    const auto requested = Clock::now();
     tcflush(fd_, TCIFLUSH); // what came late for an earlier command must not start this answer
-    if (const std::int32_t result = WriteAll(cs1504::BuildFrame(command, data)); result != 0)
+    const cs1504::Bytes request = cs1504::BuildFrame(command, data);
+    if (const std::int32_t result = WriteAll(request, requested + wait + WireTime(request.size())); result != 0)
         return {result, {}};
+    Trace("gesendet", request);
 
     Answer answer;
-    auto deadline = steady_clock::now() + silence;
+    answer.result = ReceiveAnswer(command, requested + WireTime(request.size()), wait, answer.frame);
+    if (!answer.frame.empty())
+        Trace("empfangen", answer.frame);
+    if (answer.result != 0)
+        answer.frame.clear();
+    return answer;
+}
+
+// Reads until the bytes hold a whole answer, show that they cannot be one, or the answer's deadline
+// passes. The deadline is fixed by the request and the answer's length as far as it is known, never
+// by the time of the last byte, so that no stream of bytes holds the port for longer.
+std::int32_t Cs1504SerialDriver::ReceiveAnswer(std::uint8_t command, Clock::time_point requested, milliseconds wait,
+                                               cs1504::Bytes& received)
+{
     std::uint8_t buffer[4096];
     for (;;) {
-        const cs1504::FrameCheck check = cs1504::CheckAnswer(command, answer.frame);
-        if (check.state == cs1504::FrameState::Complete) {
-            answer.frame.resize(check.length);
-            return answer;
+        const cs1504::FrameCheck check = cs1504::CheckAnswer(command, received);
+        switch (check.state) {
+        case cs1504::FrameState::Complete: received.resize(check.length); return 0;
+        case cs1504::FrameState::Invalid: return kScannerBadAnswer;
+        case cs1504::FrameState::WrongCrc: return kScannerWrongChecksum;
+        case cs1504::FrameState::Incomplete: break;
         }
-        if (check.state == cs1504::FrameState::Invalid)
-            return {kScannerBadAnswer, {}};
+        const auto deadline = requested + wait + WireTime(check.length);
         pollfd p{fd_, POLLIN, 0};
         const int ready = poll(&p, 1, RemainingMilliseconds(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0 && Clock::now() < deadline)
+            continue;
         if (ready <= 0)
-            return {kScannerNoAnswer, {}};
+            return received.empty() ? kScannerNoAnswer : kScannerAnswerCut;
         const ssize_t got = read(fd_, buffer, sizeof buffer);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (got <= 0)
-            return {kScannerNoAnswer, {}};
-        answer.frame.insert(answer.frame.end(), buffer, buffer + got);
-        deadline = steady_clock::now() + silence; // the scanner is still talking
+            return received.empty() ? kScannerNoAnswer : kScannerAnswerCut;
+        received.insert(received.end(), buffer, buffer + got);
     }
+}
+
+// The wire trace: with the diagnostic log switched on, one line per frame, so that a user can send
+// us what a cradle said.
+void Cs1504SerialDriver::Trace(const char* direction, std::span<const std::uint8_t> bytes) const
+{
+    CodeSite().SendNamedValue("Port_" + std::to_string(port_) + "_" + direction, cs1504::HexText(bytes));
 }
 
 std::int32_t Cs1504SerialDriver::EnsureAwake()
 {
     if (fd_ < 0)
         return kPortNotOpen;
-    if (awake_)
-        return 0;
+    // Once waking has run out on this opening, every later call fails at once instead of waiting again.
+    if (wakeUp_)
+        return *wakeUp_;
     std::int32_t result = kScannerNoAnswer;
-    for (int attempt = 0; attempt < kWakeUpAttempts && result != 0; ++attempt) {
-        const Answer answer = Exchange(cs1504::kInterrogate, {}, kWakeUpAnswerWait);
+    for (int attempt = 0; attempt < timing_.wakeUpAttempts && result != 0; ++attempt) {
+        const Answer answer = Exchange(cs1504::kInterrogate, {}, timing_.wakeUpAnswerWait);
         result = answer.result;
         if (result == 0) {
             // Version, status, device ID, software version.
@@ -214,7 +250,7 @@ std::int32_t Cs1504SerialDriver::EnsureAwake()
             break;
         }
     }
-    awake_ = result == 0;
+    wakeUp_ = result;
     return result;
 }
 
@@ -224,15 +260,12 @@ std::int32_t Cs1504SerialDriver::FetchBarcodes()
         return 0;
     if (const std::int32_t result = EnsureAwake(); result != 0)
         return result;
-    const Answer answer = Exchange(cs1504::kGetBarcodes, {}, kAnswerTimeout);
+    const Answer answer = Exchange(cs1504::kGetBarcodes, {}, timing_.answerTimeout);
     if (answer.result != 0)
         return answer.result;
     const auto data = cs1504::FrameData(answer.frame);
     auto records = cs1504::SplitRecords(data.subspan(cs1504::kDeviceIdLength));
-    // A record the engine's packet buffer cannot take whole would be cut and lost; the scans stay on
-    // the scanner instead.
-    if (!records || std::any_of(records->begin(), records->end(),
-                                [](const cs1504::Bytes& r) { return r.size() > kPacketBufferSize; }))
+    if (!records)
         return kScannerBadAnswer;
     deviceId_.emplace();
     std::copy_n(data.begin(), cs1504::kDeviceIdLength, deviceId_->begin());
@@ -273,12 +306,7 @@ std::int32_t Cs1504SerialDriver::csp2GetPacket(std::span<std::uint8_t> buffer, s
 
 std::int32_t Cs1504SerialDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text)
 {
-    if (text.empty())
-        return 0;
-    const std::string formatted = cs1504::ScannerTimeText(cs1504::UnpackTime(cs1504::PackedTimeFromBytes(packedTime)));
-    const std::size_t length = std::min(formatted.size(), text.size() - 1);
-    std::copy_n(formatted.begin(), length, text.begin());
-    text[length] = '\0';
+    cs1504::WriteTimeStampText(packedTime, text);
     return 0;
 }
 
@@ -286,7 +314,7 @@ std::int32_t Cs1504SerialDriver::csp2ClearData()
 {
     if (const std::int32_t result = EnsureAwake(); result != 0)
         return result;
-    const Answer answer = Exchange(cs1504::kClearBarcodes, {}, kAnswerTimeout);
+    const Answer answer = Exchange(cs1504::kClearBarcodes, {}, timing_.answerTimeout);
     if (answer.result == 0)
         records_.reset();
     return answer.result;
@@ -298,7 +326,7 @@ std::int32_t Cs1504SerialDriver::csp2SetTime(std::span<const std::uint8_t, 6> ti
         return result;
     std::uint8_t data[1 + cs1504::kTimeLength] = {cs1504::kAcknowledge};
     std::copy(time.begin(), time.end(), data + 1);
-    const Answer answer = Exchange(cs1504::kSetTime, data, kAnswerTimeout);
+    const Answer answer = Exchange(cs1504::kSetTime, data, timing_.answerTimeout);
     if (answer.result != 0)
         return answer.result;
     // The scanner answers with the time as it is now set.
@@ -310,8 +338,8 @@ std::int32_t Cs1504SerialDriver::csp2Restore()
 {
     if (fd_ < 0)
         return kPortNotOpen;
-    if (awake_)
-        Exchange(cs1504::kPowerDown, {}, kWakeUpAnswerWait);
+    if (wakeUp_ == 0)
+        Exchange(cs1504::kPowerDown, {}, timing_.wakeUpAnswerWait);
     ReleaseDevice();
     return 0;
 }

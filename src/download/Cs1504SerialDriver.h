@@ -12,32 +12,27 @@
 
 namespace barvik {
 
-// Results of csp2Init other than 0.
-inline constexpr std::int32_t kPortNoSuchDevice = -1;     // nothing at the configured path
-inline constexpr std::int32_t kPortBusy = -2;             // another program holds the device
-inline constexpr std::int32_t kPortNotATerminal = -3;     // the path is no serial device
-inline constexpr std::int32_t kPortCannotConfigure = -4;  // the device refused 9600 8O1 raw
-inline constexpr std::int32_t kPortAccessDenied = -5;     // no permission (group dialout?)
-// Results of the other operations.
-inline constexpr std::int32_t kScannerNoAnswer = -10;     // silent, asleep or unplugged
-inline constexpr std::int32_t kScannerBadAnswer = -11;    // an answer that is not a valid frame
-inline constexpr std::int32_t kPortNotOpen = -12;
-inline constexpr std::int32_t kNoSuchPacket = -13;
-inline constexpr std::int32_t kPortWriteFailed = -14;
-
-// How long the driver waits for the scanner to say something before it gives up on an exchange.
-inline constexpr std::chrono::milliseconds kAnswerTimeout{2000};
-// A sleeping scanner is woken by interrogating it again and again: at most this often, each time
-// waiting this long for an answer, so that waking fails within about two seconds.
-inline constexpr int kWakeUpAttempts = 8;
-inline constexpr std::chrono::milliseconds kWakeUpAnswerWait{250};
+// How long the driver waits for the scanner. The defaults are those for a scanner in its cradle;
+// tests pass shorter ones.
+struct Cs1504Timing {
+    // Every answer has one deadline, counted from its request: this much time, plus the time its
+    // bytes take on the wire as far as the answer tells its length (a get-barcodes answer of a full
+    // scanner takes seconds). A silent scanner thus costs this much, an endless answer at most the
+    // wire time of the longest frame on top.
+    std::chrono::milliseconds answerTimeout{2000};
+    // A sleeping scanner is woken by interrogating it again and again: at most this often, each time
+    // waiting this long for an answer, so that waking fails within about two seconds.
+    int wakeUpAttempts = 8;
+    std::chrono::milliseconds wakeUpAnswerWait{250};
+};
 
 // The CS1504 on a serial port (or a USB serial adapter, or a pseudo-terminal).
 class Cs1504SerialDriver : public Csp2Driver {
 public:
+    // The serial device of a COM port; empty when the port has none (csp2Init then gives
+    // kPortNoSuchDevice). The program hands in the devices read with its settings (TPortDevices).
     using PortPathResolver = std::function<std::string(int)>;
-    // By default each port's device path comes from the settings.
-    explicit Cs1504SerialDriver(PortPathResolver resolver = {});
+    explicit Cs1504SerialDriver(PortPathResolver resolver, Cs1504Timing timing = {});
     ~Cs1504SerialDriver() override;
     Cs1504SerialDriver(const Cs1504SerialDriver&) = delete;
     Cs1504SerialDriver& operator=(const Cs1504SerialDriver&) = delete;
@@ -62,15 +57,20 @@ private:
 
     std::int32_t OpenDevice(const std::string& path);
     void ReleaseDevice();
-    Answer Exchange(std::uint8_t command, std::span<const std::uint8_t> data, std::chrono::milliseconds silence);
-    std::int32_t WriteAll(std::span<const std::uint8_t> bytes);
+    Answer Exchange(std::uint8_t command, std::span<const std::uint8_t> data, std::chrono::milliseconds wait);
+    std::int32_t WriteAll(std::span<const std::uint8_t> bytes, Clock::time_point deadline);
+    std::int32_t ReceiveAnswer(std::uint8_t command, Clock::time_point requested, std::chrono::milliseconds wait,
+                               cs1504::Bytes& received);
+    void Trace(const char* direction, std::span<const std::uint8_t> bytes) const;
     std::int32_t EnsureAwake();
     std::int32_t FetchBarcodes();
 
     PortPathResolver resolver_;
+    Cs1504Timing timing_;
     int fd_ = -1;
+    std::int32_t port_ = 0;
     termios savedSettings_{};
-    bool awake_ = false;
+    std::optional<std::int32_t> wakeUp_; // how waking the scanner on this port ended, once tried
     std::optional<std::array<std::uint8_t, cs1504::kDeviceIdLength>> deviceId_;
     std::optional<std::vector<cs1504::Bytes>> records_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -33,9 +34,25 @@ public:
     virtual std::int32_t csp2Restore() = 0;
 };
 
-// Buffer sizes the engine passes.
+// Buffer sizes the engine passes. A packet is one stored scan, length byte first; the length byte
+// allows 255 more bytes, so the buffer takes the longest record whole.
 inline constexpr std::size_t kDeviceIdBufferSize = 9;
-inline constexpr std::size_t kPacketBufferSize = 101;
+inline constexpr std::size_t kPacketBufferSize = 1 + 255;
 inline constexpr std::size_t kTimeTextBufferSize = 31;
+
+// Results of csp2Init other than 0 and 1: the port summary's error codes.
+inline constexpr std::int32_t kPortNoSuchDevice = -1;     // nothing at the configured path
+inline constexpr std::int32_t kPortBusy = -2;             // another program holds the device
+inline constexpr std::int32_t kPortNotATerminal = -3;     // the path is no serial device
+inline constexpr std::int32_t kPortCannotConfigure = -4;  // the device refused 9600 8O1 raw
+inline constexpr std::int32_t kPortAccessDenied = -5;     // no permission (group dialout?)
+// Results of the other operations.
+inline constexpr std::int32_t kScannerNoAnswer = -10;     // silent, asleep or unplugged: not a byte came
+inline constexpr std::int32_t kScannerBadAnswer = -11;    // bytes that cannot be the answer (garbage, overlong)
+inline constexpr std::int32_t kPortNotOpen = -12;
+inline constexpr std::int32_t kNoSuchPacket = -13;
+inline constexpr std::int32_t kPortWriteFailed = -14;
+inline constexpr std::int32_t kScannerWrongChecksum = -15; // a whole frame whose CRC does not match
+inline constexpr std::int32_t kScannerAnswerCut = -16;     // the answer began but was not whole by its deadline
 
 } // namespace barvik

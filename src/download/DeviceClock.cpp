@@ -1,21 +1,15 @@
 // Setting the scanners' clocks to the PC's local time: after every download of a mapped scanner,
 // and for all scanners on the ports from "Zeit setzen".
+#include "download/Cs1504Protocol.h"
 #include "download/SymbolReader.h"
 #include "platform/DateTime.h"
 #include "platform/TextFormat.h"
-
-#include <array>
 
 namespace barvik {
 
 bool TSymbolReader::SetDeviceClock()
 {
-    const DateTimeParts now = NowParts();
-    const std::array<std::uint8_t, 6> clock = {
-        static_cast<std::uint8_t>(now.second), static_cast<std::uint8_t>(now.minute),
-        static_cast<std::uint8_t>(now.hour),   static_cast<std::uint8_t>(now.day),
-        static_cast<std::uint8_t>(now.month),  static_cast<std::uint8_t>((now.year - 2000) & 0xFF)};
-    const bool set = driver_.csp2SetTime(clock) == 0;
+    const bool set = driver_.csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
     AppendRawLog(GetDeviceId(), set ? "Zeit gesetzt" : "Zeit nicht gesetzt", "");
     return set;
 }

@@ -4,15 +4,38 @@
 
 namespace barvik {
 
+namespace {
+
+std::int32_t PersonOf(const std::string& entry, std::size_t equals)
+{
+    return TryStrToInt(std::string_view(entry).substr(equals + 1)).value_or(kNoPerson);
+}
+
+} // namespace
+
 std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId)
 {
     for (const std::string& entry : mapping) {
         const std::size_t equals = entry.find('=');
-        if (equals == std::string::npos || !SameText(entry.substr(0, equals), deviceId))
-            continue;
-        return TryStrToInt(entry.substr(equals + 1)).value_or(kNoPerson);
+        if (equals != std::string::npos && SameText(std::string_view(entry).substr(0, equals), deviceId))
+            return PersonOf(entry, equals);
     }
     return kNoPerson;
+}
+
+DeviceMappingIndex::DeviceMappingIndex(const StringList& mapping)
+{
+    for (const std::string& entry : mapping) {
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos)
+            persons_.emplace(AnsiLowerCase(std::string_view(entry).substr(0, equals)), PersonOf(entry, equals));
+    }
+}
+
+std::int32_t DeviceMappingIndex::Lookup(const std::string& deviceId) const
+{
+    const auto found = persons_.find(AnsiLowerCase(deviceId));
+    return found == persons_.end() ? kNoPerson : found->second;
 }
 
 std::string DeviceIdHex(std::span<const std::uint8_t> id)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 namespace barvik {
 
@@ -13,6 +14,17 @@ inline constexpr std::int32_t kNoPerson = -1;
 // The person number mapped to the device ID ("1A2003F100B=42"; names without regard to case, the
 // first entry wins). kNoPerson when there is no entry, its value is no integer, or it is -1.
 std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId);
+
+// The mapping prepared for many look-ups, as an import of many lines needs: the same answers as
+// LookupPerson, without comparing against every entry.
+class DeviceMappingIndex {
+public:
+    explicit DeviceMappingIndex(const StringList& mapping);
+    std::int32_t Lookup(const std::string& deviceId) const;
+
+private:
+    std::unordered_map<std::string, std::int32_t> persons_; // by the ID in lower case
+};
 
 // The eight ID bytes as 16 upper-case hexadecimal digits.
 std::string DeviceIdHex(std::span<const std::uint8_t> id);

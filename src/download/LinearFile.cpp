@@ -28,8 +28,9 @@ void TSymbolReader::WriteLinearFile()
             if (tail.empty()) // a Linear file without any line is removed
                 file->Remove();
         } else {
-            const bool needsLineEnd = !tail.empty() && tail != "\n" && tail != "\r";
-            file->AppendDurably(EncodeCp1252((needsLineEnd ? "\r\n" : "") + JoinLinesCrLf(lines)));
+            // The earlier lines stay; a missing final line end is completed first, a lone CR included.
+            const std::string lineEnd = tail.empty() || tail == "\n" ? "" : tail == "\r" ? "\n" : "\r\n";
+            file->AppendDurably(EncodeCp1252(lineEnd + JoinLinesCrLf(lines)));
         }
     } catch (const FileError& e) {
         throw Error(FormatText("In die Linear-Datei \"%s\" kann nicht geschrieben werden. %s", {e.Path(), e.Reason()}));

@@ -1,6 +1,7 @@
 #include "download/LinearLines.h"
 
 #include "download/ScannerTime.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,10 @@ namespace {
 constexpr std::int64_t kMaxSecondsInGroup = 60;
 
 TDateTime GroupTime(const TSymbolData& record) { return TimeStampToDateTime(ToScannerTimeText(record.TimeStamp)); }
+
+// Widths and cuts count the characters of the file's 8-bit text, one byte each, whatever a
+// character takes in memory: characters 2 to 100 of a barcode.
+std::string GroupValueText(const std::string& barcode) { return DecodeCp1252(EncodeCp1252(barcode).substr(1, 99)); }
 
 } // namespace
 
@@ -30,8 +35,9 @@ std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t per
     }
     // A barcode may hold any byte; a line break in it would cut the fixed-layout line in two.
     std::replace_if(value3.begin(), value3.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    if (value3.size() < 15)
-        value3.append(15 - value3.size(), '0');
+    const std::size_t width = EncodeCp1252(value3).size();
+    if (width < 15)
+        value3.append(15 - width, '0');
     return kind + "-" + FormatLinearDate(scannerTimeText) + "-1" + ZeroPad(person, 6) + "-3" + value3 + "-2" +
            ZeroPad(value2, 6) + "-00-00";
 }
@@ -54,9 +60,9 @@ StringList BuildLinearLines(const std::vector<TSymbolData>& records)
         if (groupDate.empty())
             groupDate = ToScannerTimeText(r.TimeStamp);
         if (StartsWith(r.Barcode, "2"))
-            value2 = StrToIntDef(r.Barcode.substr(1, 99), 0);
+            value2 = StrToIntDef(GroupValueText(r.Barcode), 0);
         else if (StartsWith(r.Barcode, "3"))
-            value3 = r.Barcode.substr(1, 99);
+            value3 = GroupValueText(r.Barcode);
 
         bool groupEnds = i + 1 == records.size();
         if (!groupEnds) {

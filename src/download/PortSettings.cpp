@@ -1,28 +1,22 @@
 #include "download/PortSettings.h"
 
-#include "platform/Error.h"
-#include "settings/Config.h"
-#include "settings/SettingsFiles.h"
+#include "settings/MainSettings.h"
 
 namespace barvik {
 
-std::string DefaultPortPath(int port) { return "/dev/ttyS" + std::to_string(port - 1); }
+void TPortDevices::Read(int port) { paths_[port] = ReadPortDevice(port); }
 
-std::string ConfiguredPortPath(int port)
+void TPortDevices::Clear() { paths_.clear(); }
+
+std::string TPortDevices::PathOf(int port) const
 {
-    if (port < 1)
-        return "";
-    std::string path = DefaultPortPath(port);
-    if (OpenSettings()) {
-        path = ReadLocalString(kPortDeviceSection, "Com" + std::to_string(port), path);
-        try {
-            CloseSettings();
-        } catch (const Error&) {
-            // The path has been read; a Setting.Ini that cannot be written back is reported
-            // wherever the program saves its settings, not on every port opened.
-        }
-    }
-    return path;
+    const auto found = paths_.find(port);
+    return found == paths_.end() ? "" : found->second;
+}
+
+std::function<std::string(int)> TPortDevices::Resolver() const
+{
+    return [this](int port) { return PathOf(port); };
 }
 
 } // namespace barvik

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace barvik {
 
-// The program offers the serial ports COM1 to COM40.
-inline constexpr int kComPortCount = 40;
+// Which serial device stands for each ticked COM port. The window reads the devices with the other
+// main settings, inside its own settings batch, and the driver asks the table when it opens a
+// port; the driver never opens the settings itself.
+class TPortDevices {
+public:
+    // Inside a settings batch: reads the port's device from Setting.Ini, writing a missing entry
+    // back with its default.
+    void Read(int port);
+    void Clear();
+    // The device read for the port; empty for a port that was not read, which the driver reports
+    // as no device rather than guessing one (the default of COM1 is often the machine's console).
+    std::string PathOf(int port) const;
+    // PathOf of this table, for the driver.
+    std::function<std::string(int)> Resolver() const;
 
-// Which serial device stands for COM port n: [Com-Geräte] Com<n> in Setting.Ini, by default
-// /dev/ttyS<n-1>. Reading it writes a missing entry back with its default.
-inline constexpr const char* kPortDeviceSection = "Com-Geräte";
-std::string DefaultPortPath(int port);
-// Empty for port numbers below 1.
-std::string ConfiguredPortPath(int port);
+private:
+    std::map<int, std::string> paths_;
+};
 
 } // namespace barvik

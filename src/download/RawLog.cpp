@@ -24,8 +24,11 @@ TSymbolReader::RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id,
     return result;
 }
 
+// Without a device ID (a port whose scanner did not answer) there is no scanner to keep a log of.
 void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry, const std::string& timeText)
 {
+    if (id.empty())
+        return;
     AddRawLogEntry(MakeRawLogEntry(id, entry, timeText));
 }
 

@@ -3,7 +3,7 @@
 #include "download/DeviceMapping.h"
 #include "platform/DiagnosticLog.h"
 #include "platform/TextFormat.h"
-#include "settings/Config.h"
+#include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 
 #include <array>
@@ -13,14 +13,27 @@ namespace {
 
 constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 
+// What went wrong with a scanner's answer, by the driver's result.
+const std::map<std::int32_t, std::string>& ReadFailureTexts()
+{
+    static const std::map<std::int32_t, std::string> texts = {
+        {kScannerNoAnswer, "keine Antwort"},
+        {kScannerBadAnswer, "unlesbare Antwort"},
+        {kScannerWrongChecksum, "falsche Prüfsumme"},
+        {kScannerAnswerCut, "unvollständige Antwort"},
+        {kPortWriteFailed, "Senden fehlgeschlagen"},
+    };
+    return texts;
+}
+
 } // namespace
 
 TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
 {
     if (OpenSettings()) {
-        DllName = ReadGlobalString("Allgemein", "DLL", "Csp2.dll");
-        translator_.SetLanguage(ReadLocalString("Allgemein", "Sprache", "STD"), false);
-        CheckDataAvailable = ReadLocalBool("Allgemein", "CheckDataAvailable", true);
+        DllName = ReadSetting(kDriverLibrary);
+        translator_.SetLanguage(ReadSetting(kLanguage), false);
+        CheckDataAvailable = ReadSetting(kCheckDataAvailable);
         CloseSettings();
     }
     msgUnmapped_ = translator_.TranslateText("Die DeviceID %s ist keiner Person zugeordnet", kMessages);
@@ -30,9 +43,13 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
     msgTimeSet_ = translator_.TranslateText("Die Zeit wurde an Geräte %0:s übertragen.", kMessages);
     msgTimeNotSet_ = translator_.TranslateText("ACHTUNG!! Die Zeit nicht wurde an Geräte %0:s übertragen.", kMessages);
     msgNotCleared_ = translator_.TranslateText(
-        "ACHTUNG!! Das Gerät von Person %0:s an Port %1:s hat das Löschen der Barcodes nicht bestätigt. Sie sind in "
+        "ACHTUNG!! Das Gerät von Person %0:s an COM%1:s hat das Löschen der Barcodes nicht bestätigt. Sie sind in "
         "der Linear-Datei und können beim nächsten Download ein zweites Mal ankommen.",
         kMessages);
+    msgReadFailed_ = translator_.TranslateText(
+        "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
+    for (const auto& [code, text] : ReadFailureTexts())
+        readFailureReasons_[code] = translator_.TranslateText(text, kMessages);
 }
 
 TSymbolReader::~TSymbolReader() { translator_.SaveNewTexts(); }
@@ -66,13 +83,30 @@ void TSymbolReader::WithOpenPort(const std::function<void()>& work)
     driver_.csp2Restore();
 }
 
-bool TSymbolReader::IsDataReady()
+void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
+{
+    readFailure_ = code;
+    const auto reason = readFailureReasons_.find(code);
+    Notify(FormatText(msgReadFailed_, {std::to_string(port), reason != readFailureReasons_.end()
+                                                                 ? reason->second
+                                                                 : std::to_string(code)}));
+}
+
+// An empty cradle, where nothing answers at all, stays quiet; a scanner that answers but cannot be
+// read is reported.
+bool TSymbolReader::IsDataReady(std::int32_t port)
 {
     if (!CheckDataAvailable)
         return true;
-    if (driver_.csp2WakeUp() != 0)
+    if (const std::int32_t awake = driver_.csp2WakeUp(); awake != 0) {
+        if (awake != kScannerNoAnswer)
+            NotifyReadFailure(port, awake);
         return false;
-    return driver_.csp2DataAvailable() > 0;
+    }
+    const std::int32_t available = driver_.csp2DataAvailable();
+    if (available < 0)
+        NotifyReadFailure(port, available);
+    return available > 0;
 }
 
 std::string TSymbolReader::GetDeviceId()
@@ -96,12 +130,15 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
             summary += "-Error:" + std::to_string(code);
             continue;
         }
+        readFailure_ = 0;
         WithOpenPort([&] {
-            const bool ready = IsDataReady();
+            const bool ready = IsDataReady(port);
             CodeSite().SendNamedBoolean("DataAvailable", ready);
             if (ready)
                 DownloadDevice(port);
         });
+        if (readFailure_ != 0)
+            summary += "-Error:" + std::to_string(readFailure_);
         result = true;
     }
     return result;
@@ -117,6 +154,11 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
     const std::int32_t count = driver_.csp2ReadData();
     CodeSite().SendNamedInteger("ReadAndClearData", count);
     const std::string id = GetDeviceId();
+    if (count < 0 && id.empty()) { // no scanner made itself known
+        if (count != kScannerNoAnswer)
+            NotifyReadFailure(port, count);
+        return;
+    }
     const std::int32_t person = LookupPerson(DeviceMapping, id);
     if (person == kNoPerson) {
         Notify(FormatText(msgUnmapped_, {id}));
@@ -124,7 +166,7 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
     }
 
     if (count < 0) {
-        Notify(FormatText(msgLoaded_, {std::to_string(person), "0"}));
+        NotifyReadFailure(port, count);
     } else {
         std::vector<RawLogEntry> rawLog;
         std::int32_t taken = 0;

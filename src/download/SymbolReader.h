@@ -6,6 +6,7 @@
 #include "translation/Translate.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     void ReadFirstDeviceId(std::string& id);
     // Sets the clocks of the scanners on all ports to the PC's time.
     void SetAllClocks();
+    // Reads every "*.txt" file of the directory (created when missing) into Records, in name order,
+    // with one message per file; writes nothing. True when Records holds a record afterwards. A file
+    // that cannot be read throws Error naming it, and none of the import's records are kept.
+    bool ImportFromDirectory(const std::string& directory);
     // Appends the Linear lines of all Records and empties Records. Throws Error naming the file when
     // it cannot be opened, locked or written; Records then stay.
     void WriteLinearFile();
@@ -61,12 +66,15 @@ private:
     // Runs work on the open port and ends the connection afterwards, also when work throws, so that
     // no error leaves a port held.
     void WithOpenPort(const std::function<void()>& work);
-    bool IsDataReady();
+    bool IsDataReady(std::int32_t port);
     std::string GetDeviceId();
     void DownloadDevice(std::int32_t port);
+    // A scanner that could not be read: a message naming the port and what went wrong.
+    void NotifyReadFailure(std::int32_t port, std::int32_t code);
     bool SetDeviceClock();
     void Notify(const std::string& text);
     void FreeRecords();
+    void ImportFiles(const std::string& directory);
 
     void AppendRawLog(const std::string& id, const std::string& entry, const std::string& timeText);
     // The raw log line and its file; throws for a time that gives no valid date.
@@ -78,6 +86,7 @@ private:
     Csp2Driver& driver_;
     tTranslate translator_{false};
     bool rawLogUnreadable_ = false; // the buffer's file exists but could not be loaded
+    std::int32_t readFailure_ = 0;  // of the port being read, for the port summary
 
     std::string msgUnmapped_;
     std::string msgLineError_;
@@ -86,6 +95,8 @@ private:
     std::string msgTimeSet_;
     std::string msgTimeNotSet_;
     std::string msgNotCleared_;
+    std::string msgReadFailed_;
+    std::map<std::int32_t, std::string> readFailureReasons_;
 };
 
 } // namespace barvik

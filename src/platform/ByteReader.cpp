@@ -15,6 +15,13 @@ std::optional<char> StringByteReader::ReadByte()
     return bytes_[pos_++];
 }
 
+std::optional<char> StringByteReader::PeekByte()
+{
+    if (pos_ >= bytes_.size())
+        return std::nullopt;
+    return bytes_[pos_];
+}
+
 FileByteReader::FileByteReader(std::string path) : path_(std::move(path))
 {
     fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -24,7 +31,7 @@ FileByteReader::FileByteReader(std::string path) : path_(std::move(path))
 
 FileByteReader::~FileByteReader() { close(fd_); }
 
-std::optional<char> FileByteReader::ReadByte()
+bool FileByteReader::Fill()
 {
     while (pos_ == filled_) {
         const ssize_t got = read(fd_, buffer_, sizeof buffer_);
@@ -33,11 +40,25 @@ std::optional<char> FileByteReader::ReadByte()
         if (got < 0)
             throw FileError(path_, errno);
         if (got == 0)
-            return std::nullopt;
+            return false;
         filled_ = static_cast<std::size_t>(got);
         pos_ = 0;
     }
+    return true;
+}
+
+std::optional<char> FileByteReader::ReadByte()
+{
+    if (!Fill())
+        return std::nullopt;
     return buffer_[pos_++];
+}
+
+std::optional<char> FileByteReader::PeekByte()
+{
+    if (!Fill())
+        return std::nullopt;
+    return buffer_[pos_];
 }
 
 } // namespace barvik

@@ -12,12 +12,15 @@ public:
     virtual ~ByteReader() = default;
     // The next byte, or nullopt at the end of the stream. A read error throws.
     virtual std::optional<char> ReadByte() = 0;
+    // The byte that ReadByte would give next, without taking it.
+    virtual std::optional<char> PeekByte() = 0;
 };
 
 class StringByteReader : public ByteReader {
 public:
     explicit StringByteReader(std::string bytes) : bytes_(std::move(bytes)) {}
     std::optional<char> ReadByte() override;
+    std::optional<char> PeekByte() override;
 
 private:
     std::string bytes_;
@@ -32,8 +35,10 @@ public:
     FileByteReader(const FileByteReader&) = delete;
     FileByteReader& operator=(const FileByteReader&) = delete;
     std::optional<char> ReadByte() override;
+    std::optional<char> PeekByte() override;
 
 private:
+    bool Fill(); // false at the end of the file
     std::string path_;
     int fd_ = -1;
     char buffer_[65536];

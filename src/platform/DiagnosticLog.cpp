@@ -15,9 +15,14 @@ std::string OnOff(bool on) { return on ? "an" : "aus"; }
 
 void DiagnosticLog::SendNamedValue(const std::string& name, const std::string& value)
 {
+    SendMessage(name + " = '" + value + "'");
+}
+
+void DiagnosticLog::SendMessage(const std::string& text)
+{
     if (!Enabled)
         return;
-    const std::string line = FormatDateTime("hh:nn:ss.zzz", NowParts()) + " " + name + " = '" + value + "'";
+    const std::string line = FormatDateTime("hh:nn:ss.zzz", NowParts()) + " " + text;
     if (ViewerActive)
         std::cerr << line << std::endl;
     if (LogFileActive && !LogFileName.empty()) {

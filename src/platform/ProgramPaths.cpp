@@ -21,11 +21,16 @@ std::string ProgramFile()
 {
     if (!ProgramFileOverride().empty())
         return ProgramFileOverride();
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length < 0)
-        throw Error("Der Pfad des Programms kann nicht ermittelt werden: " + SystemErrorText(errno));
-    return std::string(buffer, static_cast<std::size_t>(length));
+    // Taken once: when an update replaces the program file while Barvik runs, the link names the
+    // old file as "... (deleted)", while the program's files stay where they were.
+    static const std::string path = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length < 0)
+            throw Error("Der Pfad des Programms kann nicht ermittelt werden: " + SystemErrorText(errno));
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }();
+    return path;
 }
 
 void SetProgramFile(std::string path) { ProgramFileOverride() = std::move(path); }

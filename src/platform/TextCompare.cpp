@@ -2,6 +2,8 @@
 
 #include "platform/Cp1252.h"
 
+#include <algorithm>
+
 namespace barvik {
 namespace {
 
@@ -36,6 +38,11 @@ std::string MapText(std::string_view text, Map map)
 {
     std::string out;
     out.reserve(text.size());
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (const char c : text) // plain ASCII, as device IDs and file names mostly are
+            out += static_cast<char>(map(static_cast<char32_t>(c)));
+        return out;
+    }
     std::size_t pos = 0;
     while (pos < text.size())
         AppendUtf8(out, map(NextCodePoint(text, pos)));

@@ -24,7 +24,28 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 bool StartsWith(std::string_view text, std::string_view prefix);
 
-// Splits text at CR LF, CR or LF; a final line end does not start another line.
+// Calls visit with each line of text, without its line end (CR LF, CR or LF); a final line end does
+// not start another line.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit)
+{
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\r' || c == '\n') {
+            visit(text.substr(start, pos - start));
+            pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+            start = pos;
+        } else {
+            ++pos;
+        }
+    }
+    if (start < text.size())
+        visit(text.substr(start));
+}
+
+// The lines of text as ForEachLine finds them.
 StringList SplitLines(std::string_view text);
 // Every line followed by CR LF.
 std::string JoinLinesCrLf(const StringList& lines);

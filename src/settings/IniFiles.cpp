@@ -1,6 +1,5 @@
 #include "settings/IniFiles.h"
 
-#include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/TextFormat.h"
@@ -9,10 +8,11 @@
 
 namespace barvik {
 
-StringList ReadIniLines(const std::string& path)
+IniText ReadIniText(const std::string& path)
 {
     try {
-        return SplitLines(DecodeCp1252(ReadFileBytes(path)));
+        DecodedTextFile file = DecodeTextFile(ReadFileBytes(path));
+        return {SplitLines(file.text), file.encoding};
     } catch (const FileError& e) {
         if (e.ErrorNumber() == ENOENT)
             return {};
@@ -20,12 +20,18 @@ StringList ReadIniLines(const std::string& path)
     }
 }
 
+void WriteIniText(const std::string& path, IniText& text)
+{
+    ReplaceFileAtomically(path, EncodeTextFile(JoinLinesCrLf(text.lines), text.encoding));
+}
+
 bool ParseSectionHeader(std::string_view line, std::string& name)
 {
-    const std::string trimmed = Trim(line);
-    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']')
+    const std::string trimmed = TrimLeft(line);
+    const std::size_t close = trimmed.find(']');
+    if (trimmed.empty() || trimmed.front() != '[' || close == std::string::npos)
         return false;
-    name = Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2));
+    name = Trim(std::string_view(trimmed).substr(1, close - 1));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TextFileEncoding.h"
 #include "platform/TextUtils.h"
 
 #include <string>
@@ -30,11 +31,22 @@ private:
     std::string fileName_;
 };
 
-// The lines of an INI file, decoded; none when the file does not exist. A file that exists but
-// cannot be read throws Error "Datei "<path>" kann nicht gelesen werden. <reason>".
-StringList ReadIniLines(const std::string& path);
+// The lines of an INI file, decoded, and the encoding the file is kept in.
+struct IniText {
+    StringList lines;
+    TextFileEncoding encoding = TextFileEncoding::Cp1252;
+};
 
-// Recognises "[name]" after trimming; the name is trimmed.
+// None when the file does not exist. A file that exists but cannot be read throws Error
+// "Datei "<path>" kann nicht gelesen werden. <reason>".
+IniText ReadIniText(const std::string& path);
+
+// Replaces the file atomically with the lines, each ending in CR LF, in the text's encoding (which
+// becomes UTF-8 when a line needs it). Throws FileError.
+void WriteIniText(const std::string& path, IniText& text);
+
+// Recognises "[name]" as Windows does: after leading blanks a "[", and the name runs up to the
+// first "]" (trimmed); whatever follows that "]" is ignored.
 bool ParseSectionHeader(std::string_view line, std::string& name);
 
 } // namespace barvik

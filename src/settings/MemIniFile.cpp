@@ -1,6 +1,5 @@
 #include "settings/MemIniFile.h"
 
-#include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/TextCompare.h"
@@ -39,7 +38,9 @@ std::string JoinAroundEquals(std::string_view line)
 
 TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName))
 {
-    for (const std::string& rawLine : ReadIniLines(FileName())) {
+    const IniText text = ReadIniText(FileName());
+    encoding_ = text.encoding;
+    for (const std::string& rawLine : text.lines) {
         const std::string line = Trim(rawLine);
         if (line.empty() || line.front() == ';')
             continue;
@@ -76,25 +77,31 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
         s = &sections_.back();
     }
     const auto line = FindKey(s->lines, ident);
-    if (line == s->lines.end())
+    if (line == s->lines.end()) {
         s->lines.push_back(ident + "=" + value);
-    else
-        *line = line->substr(0, line->find('=')) + "=" + value;
+        changed_ = true;
+    } else if (std::string changedLine = line->substr(0, line->find('=')) + "=" + value; changedLine != *line) {
+        *line = std::move(changedLine);
+        changed_ = true;
+    }
 }
 
 bool TMemIniFile::SectionExists(const std::string& section) { return FindSection(section) != nullptr; }
 
 void TMemIniFile::EraseSection(const std::string& section)
 {
-    std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
+    if (std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); }) > 0)
+        changed_ = true;
 }
 
 void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
     if (Section* s = FindSection(section)) {
         const auto line = FindKey(s->lines, ident);
-        if (line != s->lines.end())
+        if (line != s->lines.end()) {
             s->lines.erase(line);
+            changed_ = true;
+        }
     }
 }
 
@@ -106,16 +113,22 @@ void TMemIniFile::ReadSectionValues(const std::string& section, StringList& valu
                      [](const std::string& line) { return KeyOf(line).has_value(); });
 }
 
-void TMemIniFile::UpdateFile() const
+void TMemIniFile::UpdateFile()
 {
-    StringList lines;
+    // An unchanged file keeps its bytes, its comments and its time: a download pass reads the
+    // settings every few seconds all day.
+    if (!changed_)
+        return;
+    IniText text{{}, encoding_};
     for (const Section& s : sections_) {
-        lines.push_back("[" + s.name + "]");
-        lines.insert(lines.end(), s.lines.begin(), s.lines.end());
-        lines.emplace_back();
+        text.lines.push_back("[" + s.name + "]");
+        text.lines.insert(text.lines.end(), s.lines.begin(), s.lines.end());
+        text.lines.emplace_back();
     }
     try {
-        ReplaceFileAtomically(FileName(), EncodeCp1252(JoinLinesCrLf(lines)));
+        WriteIniText(FileName(), text);
+        encoding_ = text.encoding;
+        changed_ = false;
     } catch (const FileError& e) {
         throw Error(FormatText("Datei \"%s\" kann nicht erstellt werden. %s", {e.Path(), e.Reason()}));
     }

@@ -9,7 +9,8 @@ namespace barvik {
 // An INI file loaded whole into memory; reads and writes change only the image until UpdateFile
 // writes it back. Loading trims every line, skips empty lines and ";" comments and lines before the
 // first section, removes the blanks around the first "=" and keeps other lines of a section as
-// they stand. Writing back gives "[name]", the section's lines and an empty line per section.
+// they stand. Writing back gives "[name]", the section's lines and an empty line per section, in
+// the encoding the file was read in.
 class TMemIniFile : public TCustomIniFile {
 public:
     // A missing file gives an empty image; one that cannot be read throws Error naming it.
@@ -23,9 +24,10 @@ public:
     void DeleteKey(const std::string& section, const std::string& ident) override;
     void ReadSectionValues(const std::string& section, StringList& values) override;
 
-    // Replaces the file atomically with the image. Throws Error
-    // "Datei "<path>" kann nicht erstellt werden. <reason>"; the file then keeps its content.
-    void UpdateFile() const;
+    // Replaces the file atomically with the image, unless nothing changed since it was loaded.
+    // Throws Error "Datei "<path>" kann nicht erstellt werden. <reason>"; the file then keeps its
+    // content.
+    void UpdateFile();
 
 private:
     struct Section {
@@ -34,6 +36,8 @@ private:
     };
     Section* FindSection(const std::string& name);
     std::vector<Section> sections_;
+    TextFileEncoding encoding_ = TextFileEncoding::Cp1252;
+    bool changed_ = false;
 };
 
 } // namespace barvik

@@ -1,6 +1,8 @@
 #include "settings/SettingsFiles.h"
 
+#include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/FileLookup.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
@@ -30,7 +32,7 @@ std::string FindLocalSettingsFile()
     for (const std::string& dir : {Settings().StartDirectory, ProgramDirectory()}) {
         if (dir.empty())
             continue;
-        const std::string path = dir + kLocalSettingsFileName;
+        const std::string path = FindFileIgnoringCase(dir + kLocalSettingsFileName);
         if (FileExists(path))
             return path;
     }
@@ -54,7 +56,7 @@ bool OpenSettings()
         globalDir = state.StartDirectory;
     globalDir = IncludeTrailingPathDelimiter(globalDir);
 
-    const std::string globalPath = globalDir + state.GlobalFileName;
+    const std::string globalPath = FindFileIgnoringCase(globalDir + state.GlobalFileName);
     if (!FileExists(globalPath)) {
         CloseSettings();
         WarnUnlessTearingDown("Die " + state.GlobalFileName + " konnte nicht gefunden werden.");
@@ -87,13 +89,20 @@ void InitializeSettingsModule()
     SettingsState& state = Settings();
     state = SettingsState{};
     state.GlobalFileName = ChangeFileExt(ProgramFileName(), ".ini");
-    state.StartDirectory = CurrentDirectory();
+    try {
+        state.StartDirectory = CurrentDirectory();
+    } catch (const Error&) {
+        // The start directory has been deleted: Setting.Ini is looked for next to the program only,
+        // as when the start directory holds none.
+    }
 }
 
 void FinalizeSettingsModule()
 {
     SettingsState& state = Settings();
     CloseSettings();
+    state.WindowPositions.reset(); // only SaveLayouts writes them
+    state.GridLayouts.reset();
     state.StartDirectory.clear();
     state.GlobalFileName.clear();
 }

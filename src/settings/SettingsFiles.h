@@ -9,7 +9,8 @@ namespace barvik {
 
 inline constexpr const char* kLocalSettingsFileName = "Setting.Ini";
 
-// Full path of the local settings file, or empty text when there is none.
+// Full path of the local settings file, or empty text when there is none. Both files are also found
+// under a name that differs only in letter case ("setting.ini"), and are then kept under it.
 std::string FindLocalSettingsFile();
 
 // Writes back whatever is still open, then opens both files; the first successful opening of a run
@@ -21,9 +22,11 @@ bool OpenSettings();
 // throws Error "Datei "<path>" kann nicht erstellt werden. <reason>"; the file keeps its content.
 void CloseSettings();
 
-// Module start, before any window: records the start directory and the global file's name.
+// Module start, before any window: records the start directory (none when it has been deleted)
+// and the global file's name, and with it the program file once for the run.
 void InitializeSettingsModule();
-// Module stop, after the windows are gone: closes what is open and forgets the names.
+// Module stop, after the windows are gone: closes what is open, forgets the names and discards the
+// window layout lists without writing them.
 void FinalizeSettingsModule();
 
 bool TaskbarButtonPerWindow();

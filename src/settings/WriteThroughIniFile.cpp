@@ -1,6 +1,7 @@
 #include "settings/WriteThroughIniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ReplaceLock.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/TextCompare.h"
@@ -39,12 +40,15 @@ std::string LimitedToCharacters(const std::string& text, std::size_t count)
 
 } // namespace
 
-StringList TIniFile::Load() const { return ReadIniLines(FileName()); }
+IniText TIniFile::Load() const { return ReadIniText(FileName()); }
 
-void TIniFile::Save(const StringList& lines) const
+void TIniFile::Modify(const std::function<bool(StringList&)>& change) const
 {
     try {
-        ReplaceFileAtomically(FileName(), EncodeCp1252(JoinLinesCrLf(lines)));
+        const ReplaceLock lock(FileName());
+        IniText text = Load();
+        if (change(text.lines))
+            WriteIniText(FileName(), text);
     } catch (const FileError&) {
         throw Error(FormatText("In %s kann nicht geschrieben werden", {FileName()}));
     }
@@ -85,7 +89,7 @@ std::size_t TIniFile::FindKey(const StringList& lines, const SectionRange& range
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue)
 {
-    const StringList lines = Load();
+    const StringList lines = Load().lines;
     const std::size_t line = FindKey(lines, FindSection(lines, section), ident);
     if (line == npos)
         return defaultValue;
@@ -97,48 +101,51 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
-    StringList lines = Load();
-    const SectionRange range = FindSection(lines, section);
     const std::string entry = Trim(ident) + "=" + Trim(value);
-    if (const std::size_t line = FindKey(lines, range, ident); line != npos) {
-        lines[line] = entry;
-    } else if (range.header != npos) {
-        std::size_t insertAt = range.last;
-        while (insertAt > range.first && Trim(lines[insertAt - 1]).empty())
-            --insertAt;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
-    } else {
-        lines.push_back("[" + Trim(section) + "]");
-        lines.push_back(entry);
-    }
-    Save(lines);
+    Modify([&](StringList& lines) {
+        const SectionRange range = FindSection(lines, section);
+        if (const std::size_t line = FindKey(lines, range, ident); line != npos) {
+            lines[line] = entry;
+        } else if (range.header != npos) {
+            std::size_t insertAt = range.last;
+            while (insertAt > range.first && Trim(lines[insertAt - 1]).empty())
+                --insertAt;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+        } else {
+            lines.push_back("[" + Trim(section) + "]");
+            lines.push_back(entry);
+        }
+        return true;
+    });
 }
 
 bool TIniFile::SectionExists(const std::string& section)
 {
-    return FindSection(Load(), section).header != npos;
+    return FindSection(Load().lines, section).header != npos;
 }
 
 void TIniFile::EraseSection(const std::string& section)
 {
-    StringList lines = Load();
-    const SectionRange range = FindSection(lines, section);
-    if (range.header == npos)
-        return;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
-                lines.begin() + static_cast<std::ptrdiff_t>(range.last));
-    Save(lines);
+    Modify([&](StringList& lines) {
+        const SectionRange range = FindSection(lines, section);
+        if (range.header == npos)
+            return false;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                    lines.begin() + static_cast<std::ptrdiff_t>(range.last));
+        return true;
+    });
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
     try {
-        StringList lines = Load();
-        const std::size_t line = FindKey(lines, FindSection(lines, section), ident);
-        if (line == npos)
-            return;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
-        Save(lines);
+        Modify([&](StringList& lines) {
+            const std::size_t line = FindKey(lines, FindSection(lines, section), ident);
+            if (line == npos)
+                return false;
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
+            return true;
+        });
     } catch (const Error&) {
         // The system's profile functions ignore a refused delete; so does the program.
     }
@@ -147,7 +154,7 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
 void TIniFile::ReadSectionValues(const std::string& section, StringList& values)
 {
     values.clear();
-    const StringList lines = Load();
+    const StringList lines = Load().lines;
     const SectionRange range = FindSection(lines, section);
     if (range.header == npos)
         return;

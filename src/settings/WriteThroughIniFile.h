@@ -2,6 +2,8 @@
 
 #include "settings/IniFiles.h"
 
+#include <functional>
+
 namespace barvik {
 
 // An INI file that every read and every write goes to at once, so other processes see a change
@@ -9,7 +11,9 @@ namespace barvik {
 // quotes is read without them, and a value read is at most 2047 characters long. A write replaces
 // the first matching key where it stands, or appends the key at the end of its section, or a new
 // section at the end of the file; every other line (comments, blank lines, lines without "=")
-// survives. Each write replaces the file atomically.
+// survives. Each write replaces the file atomically, under a lock held from rereading the file to
+// the replace, so that processes writing the same file at once lose nothing of each other's; the
+// file keeps the encoding it was read in.
 class TIniFile : public TCustomIniFile {
 public:
     using TCustomIniFile::TCustomIniFile;
@@ -34,8 +38,10 @@ private:
         std::size_t first = 0;
         std::size_t last = 0;
     };
-    StringList Load() const;
-    void Save(const StringList& lines) const;
+    IniText Load() const;
+    // Rereads the file under the lock, lets change alter its lines and replaces the file when
+    // change returns true.
+    void Modify(const std::function<bool(StringList&)>& change) const;
     static SectionRange FindSection(const StringList& lines, const std::string& section);
     static std::size_t FindKey(const StringList& lines, const SectionRange& range, const std::string& ident);
 };

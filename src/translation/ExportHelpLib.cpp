@@ -67,8 +67,11 @@ std::string ReadCsvField(ByteReader& stream, bool& endOfLine, bool& endOfFile, c
             quoted = !quoted;
         if (quoted || (c != '\r' && c != '\n' && c != '\0' && c != separator))
             result += c;
-        if (!quoted && (c == separator || c == '\r')) {
-            endOfLine = c == '\r';
+        if (!quoted && (c == separator || c == '\r' || c == '\n')) {
+            // CR LF, a lone CR (old Windows editors) and a lone LF (Linux editors) each end a record.
+            if (c == '\r' && stream.PeekByte() == '\n')
+                stream.ReadByte();
+            endOfLine = c != separator;
             return result;
         }
     }

@@ -18,7 +18,8 @@ std::string QuoteCsvField(const std::string& value);
 std::string UnquoteCsvField(const std::string& field);
 
 // Reads one raw field (quotes included) from the stream. endOfLine is set when the field ended at a
-// CR outside quotes or at the end of the stream, endOfFile at the end of the stream. Every call
+// line end outside quotes (CR LF, CR or LF) or at the end of the stream, endOfFile at the end of
+// the stream. Every call
 // consumes at least one byte or ends at the end of the stream.
 std::string ReadCsvField(ByteReader& stream, bool& endOfLine, bool& endOfFile, char separator);
 

@@ -1,13 +1,13 @@
 #include "translation/LanguageFile.h"
 
 #include "platform/ByteReader.h"
-#include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "translation/ExportHelpLib.h"
 #include "translation/TextForms.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,7 +27,43 @@ void CreateEmptyFile(const std::string& path)
 
 std::string ReadValue(ByteReader& stream, bool& endOfLine, bool& endOfFile)
 {
-    return EncodeLineBreaks(DecodeCp1252(UnquoteCsvField(ReadCsvField(stream, endOfLine, endOfFile, kSeparator))));
+    return EncodeLineBreaks(UnquoteCsvField(ReadCsvField(stream, endOfLine, endOfFile, kSeparator)));
+}
+
+// The records of the decoded file; a record with an empty key is not one.
+void ParseRecords(std::string text, StringList& keys, StringList& translations)
+{
+    StringByteReader stream(std::move(text));
+    bool endOfLine = false;
+    bool endOfFile = false;
+    while (!endOfFile) {
+        const std::string key = ReadValue(stream, endOfLine, endOfFile);
+        if (endOfFile)
+            break;
+        std::string translation;
+        if (!endOfLine)
+            translation = ReadValue(stream, endOfLine, endOfFile);
+        while (!endOfLine)
+            ReadCsvField(stream, endOfLine, endOfFile, kSeparator);
+        if (!key.empty()) {
+            keys.push_back(key);
+            translations.push_back(translation);
+        }
+    }
+}
+
+std::size_t CountTranslations(const StringList& translations)
+{
+    return static_cast<std::size_t>(
+        std::count_if(translations.begin(), translations.end(), [](const std::string& t) { return !t.empty(); }));
+}
+
+std::size_t TranslationsInFile(const std::string& fileName)
+{
+    StringList keys;
+    StringList translations;
+    ParseRecords(DecodeTextFile(ReadFileBytes(fileName)).text, keys, translations);
+    return CountTranslations(translations);
 }
 
 std::string WrittenField(const std::string& text) { return QuoteCsvField(DecodeLineBreaks(text)); }
@@ -47,37 +83,23 @@ std::string ReportLanguageFileName(const std::string& code)
 }
 
 void LoadLanguageFile(const std::string& fileName, bool readOnly, StringList& keys, StringList& translations,
-                      std::int64_t& date)
+                      std::int64_t& date, TextFileEncoding& encoding)
 {
     date = 0;
+    encoding = TextFileEncoding::Cp1252;
     if (!FileExists(fileName)) {
         if (readOnly)
             return;
         CreateEmptyFile(fileName);
     }
-    FileByteReader stream(fileName);
     date = FileLastWriteTime(fileName);
-
-    bool endOfLine = false;
-    bool endOfFile = false;
-    while (!endOfFile) {
-        const std::string key = ReadValue(stream, endOfLine, endOfFile);
-        if (endOfFile)
-            break;
-        std::string translation;
-        if (!endOfLine)
-            translation = ReadValue(stream, endOfLine, endOfFile);
-        while (!endOfLine)
-            ReadCsvField(stream, endOfLine, endOfFile, kSeparator);
-        if (!key.empty()) {
-            keys.push_back(key);
-            translations.push_back(translation);
-        }
-    }
+    DecodedTextFile file = DecodeTextFile(ReadFileBytes(fileName));
+    encoding = file.encoding;
+    ParseRecords(std::move(file.text), keys, translations);
 }
 
 void WriteLanguageFile(const std::string& fileName, const StringList& keys, const StringList& translations,
-                       std::int64_t date)
+                       std::int64_t date, TextFileEncoding encoding)
 {
     if (FileLastWriteTime(fileName) != date)
         return;
@@ -85,7 +107,9 @@ void WriteLanguageFile(const std::string& fileName, const StringList& keys, cons
     for (std::size_t i = 0; i < keys.size(); ++i)
         content += WrittenField(keys[i]) + kSeparator + WrittenField(translations[i]) + "\r\n";
     try {
-        ReplaceFileAtomically(fileName, EncodeCp1252(content));
+        if (CountTranslations(translations) < TranslationsInFile(fileName))
+            return;
+        ReplaceFileAtomically(fileName, EncodeTextFile(content, encoding));
     } catch (const Error&) {
         // A language file that cannot be written only loses the texts recorded in this run.
     }

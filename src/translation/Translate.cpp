@@ -1,5 +1,6 @@
 #include "translation/Translate.h"
 
+#include "platform/FileLookup.h"
 #include "translation/LanguageFile.h"
 #include "translation/TextForms.h"
 
@@ -36,22 +37,19 @@ void tTranslate::ClearDictionaries()
     MessageTranslations.clear();
 }
 
-std::string tTranslate::FormFileName() const
-{
-    return ReportMode ? ReportLanguageFileName(Language) : FormLanguageFileName(Language);
-}
-
 std::string tTranslate::SetLanguage(const std::string& code, bool reportMode)
 {
     Language = code.empty() ? kNoTranslation : code;
     ReportMode = reportMode;
     ClearDictionaries();
     if (!IsUntranslated()) {
+        formFile_ = FindFileIgnoringCase(ReportMode ? ReportLanguageFileName(Language) : FormLanguageFileName(Language));
+        messageFile_ = FindFileIgnoringCase(MessageLanguageFileName(Language));
         try {
-            LoadLanguageFile(FormFileName(), ReadOnly, FormKeys, FormTranslations, FormFileDate);
+            LoadLanguageFile(formFile_, ReadOnly, FormKeys, FormTranslations, FormFileDate, formFileEncoding_);
             if (!ReportMode)
-                LoadLanguageFile(MessageLanguageFileName(Language), ReadOnly, MessageKeys, MessageTranslations,
-                                 MessageFileDate);
+                LoadLanguageFile(messageFile_, ReadOnly, MessageKeys, MessageTranslations, MessageFileDate,
+                                 messageFileEncoding_);
         } catch (...) {
             // Translation never stops the program: without its files it shows the German texts.
             Language = kNoTranslation;
@@ -115,9 +113,9 @@ void tTranslate::SaveNewTexts()
     if (IsUntranslated() || ReadOnly)
         return;
     if (FormKeys.size() > static_cast<std::size_t>(FormCountAtLoad))
-        WriteLanguageFile(FormFileName(), FormKeys, FormTranslations, FormFileDate);
+        WriteLanguageFile(formFile_, FormKeys, FormTranslations, FormFileDate, formFileEncoding_);
     if (MessageKeys.size() > static_cast<std::size_t>(MessageCountAtLoad) && !ReportMode)
-        WriteLanguageFile(MessageLanguageFileName(Language), MessageKeys, MessageTranslations, MessageFileDate);
+        WriteLanguageFile(messageFile_, MessageKeys, MessageTranslations, MessageFileDate, messageFileEncoding_);
 }
 
 } // namespace barvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextCompare.h"
+#include "platform/TextFileEncoding.h"
 #include "platform/TextUtils.h"
 
 #include <cstdint>
@@ -62,7 +63,13 @@ private:
     void TranslateCollectionProperty(PublishedObject& component, std::string_view collection,
                                      std::string_view itemProperty);
     void ClearDictionaries();
-    std::string FormFileName() const;
+
+    // The files in use, named when the language was selected, so that saving at exit writes where
+    // the texts came from even when the program file has been replaced meanwhile.
+    std::string formFile_;
+    std::string messageFile_;
+    TextFileEncoding formFileEncoding_ = TextFileEncoding::Cp1252;
+    TextFileEncoding messageFileEncoding_ = TextFileEncoding::Cp1252;
 };
 
 } // namespace barvik

@@ -1,7 +1,9 @@
+#include "app/fInidaten.h"
 #include "app/fMain.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
 #include "support/LockHolder.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScriptedDriver.h"
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<test::CurrentDirectoryScope> cwd_;
     std::unique_ptr<test::RecordingUserInterface> ui_;
     TimerWatchingDriver driver_;
+    TPortDevices portDevices_;
     TDateTime now_ = 0;
 
     std::string Path(const std::string& name) const { return dir_->Path() + name; }
@@ -52,7 +55,7 @@ private:
     }
     std::unique_ptr<TfmMain> Window(const QStringList& arguments = {})
     {
-        auto window = std::make_unique<TfmMain>(arguments, driver_);
+        auto window = std::make_unique<TfmMain>(arguments, driver_, portDevices_);
         driver_.window = window.get();
         return window;
     }
@@ -179,6 +182,50 @@ private slots:
         QVERIFY(ui_->errors.empty());
     }
 
+    // "Aus Dateien": the chosen directory's files go to the Linear file, also in automatic mode; the
+    // scanners are not touched.
+    void importFromFiles_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("linear");
+        QTest::newRow("a directory with a raw log")
+            << "import" << QStringList{"Person 42: 1 Barcodes erfolgreich geladen.", "Manueller Download durchgeführt"}
+            << "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n";
+        QTest::newRow("a directory without files") << "empty" << QStringList{"Kein Gerät gefunden."} << "";
+        QTest::newRow("cancelled") << "" << QStringList{} << "";
+    }
+
+    void importFromFiles()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, linear);
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
+        std::filesystem::create_directories(Path("empty"));
+        std::filesystem::create_directories(Path("import"));
+        test::WriteBytes(Path("import/2024_3_7-1A2003F100B.txt"), "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n");
+        auto window = Window();
+        QString title;
+        window->OpenDialog->ChooseDirectory = [&](QWidget*, const QString& t, const QString&) {
+            title = t;
+            return chosen.isEmpty() ? QString() : QString::fromStdString(Path(chosen.toStdString()));
+        };
+        window->MessageList = {"earlier run"};
+        QTest::mouseClick(window->btnAusDateien, Qt::LeftButton);
+
+        QCOMPARE(title, QStringLiteral("Verzeichniss für Import der Stammdaten"));
+        QStringList shown;
+        for (const std::string& m : window->MessageList)
+            shown << QString::fromStdString(m);
+        QCOMPARE(shown, chosen.isEmpty() ? QStringList{"earlier run"} : messages);
+        QCOMPARE(FileExists(InfoLog()), !chosen.isEmpty());
+        QCOMPARE(QString::fromStdString(FileExists(Path("Linear.txt")) ? test::ReadBytes(Path("Linear.txt")) : ""), linear);
+        QCOMPARE(Downloads(), 0);
+        QVERIFY(ui_->errors.empty());
+    }
+
     void noPortTicked()
     {
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
@@ -294,6 +341,85 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Barvik CS1504"));
         QCOMPARE(window->btSetup->text(), QStringLiteral("Einstellungen"));
         QVERIFY(!FileExists(Path("Barvik.STD")));
+    }
+
+    // The dialog is modal: what the user does in it is queued before it opens.
+    void settingsDialogSavedWithAutomaticModeStartsIt_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Speichern") << true;
+        QTest::newRow("Abbrechen") << false;
+    }
+
+    void settingsDialogSavedWithAutomaticModeStartsIt()
+    {
+        QFETCH(bool, save);
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        QVERIFY(!window->tiUpdate->isActive());
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialogSeen = true;
+            dialog->cbAutoStart->setChecked(true);
+            dialog->liComports->item(1)->setCheckState(Qt::Checked);
+            (save ? dialog->btSave : dialog->btCancel)->click();
+        });
+        QTest::mouseClick(window->btSetup, Qt::LeftButton);
+        QVERIFY(dialogSeen);
+
+        QCOMPARE(window->TimerActive, save);
+        QCOMPARE(window->tiUpdate->isActive(), save);
+        QCOMPARE(window->btTimer->text(), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
+        QCOMPARE(window->btCheckData->isEnabled(), !save);
+        QCOMPARE(window->btSetup->isEnabled(), !save);
+        QCOMPARE(window->Reader->Ports, save ? (StringList{"1", "2"}) : (StringList{"1"}));
+        if (save) { // the next click on the button switches automatic mode off, as its caption says
+            window->btTimerClick();
+            QVERIFY(!window->TimerActive);
+            QVERIFY(!window->tiUpdate->isActive());
+        }
+    }
+
+    // Both windows reopen where they were left; the positions reach Setting.Ini when the main window goes.
+    void windowsReopenWhereTheyWereLeft()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect screen = window->screen()->geometry();
+        const QPoint offCentre = window->geometry().center() - screen.center();
+        QVERIFY2(offCentre.manhattanLength() <= 8, "centred on its screen, up to the frame"); // no stored position yet
+        window->move(123, 45);
+        window->resize(670, 500); // the offscreen screen is 800 x 800: a stored size must fit it
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->move(60, 70);
+            dialog->btCancel->click();
+        });
+        window->btSetupClick();
+        window.reset();
+        StringList positions;
+        ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
+        QCOMPARE(positions, (StringList{"fmInidaten=60,70", "fmMain=123,45,670,500"}));
+
+        window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->pos(), QPoint(123, 45));
+        QCOMPARE(window->size(), QSize(670, 500));
+        QPoint dialogAt;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialogAt = dialog->pos();
+            dialog->btCancel->click();
+        });
+        window->btSetupClick();
+        QCOMPARE(dialogAt, QPoint(60, 70));
     }
 
     void rightEdgeButtonsAndMemoFollowTheWindow()

@@ -3,12 +3,14 @@
 #include "emulator/Cs1504Emulator.h"
 #include "app/fMain.h"
 #include "platform/FileHelpers.h"
+#include "settings/WindowLayouts.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace barvik;
 
@@ -29,27 +31,48 @@ class OneShotTest : public QObject {
 
 private:
     std::unique_ptr<test::TempDir> dir_;
+    std::string prog_; // the program directory inside dir_
     std::unique_ptr<Cs1504Emulator> first_;
     std::unique_ptr<Cs1504Emulator> second_;
     QString stderr_;
 
-    std::string Path(const std::string& name) const { return dir_->Path() + name; }
+    std::string Path(const std::string& name) const { return prog_ + name; }
 
-    int RunBarvik(const QString& argument)
+    // Runs the program from the program directory, without a display unless display is given.
+    int Run(const QString& program, const QStringList& arguments, const QString& display = {})
     {
         QProcess barvik;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it must find the offscreen platform itself
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         barvik.setProcessEnvironment(environment);
-        barvik.setWorkingDirectory(QString::fromStdString(dir_->Path()));
+        barvik.setWorkingDirectory(QString::fromStdString(prog_));
         barvik.setStandardInputFile(QProcess::nullDevice());
-        barvik.start(QString::fromStdString(Path("barvik")), {argument});
+        barvik.start(program, arguments);
         if (!barvik.waitForFinished(60000))
             return -1;
         stderr_ = QString::fromLocal8Bit(barvik.readAllStandardError());
         return barvik.exitStatus() == QProcess::NormalExit ? barvik.exitCode() : -2;
+    }
+
+    int RunBarvik(const QString& argument, const QString& display = {})
+    {
+        return Run(QString::fromStdString(Path("barvik")), {argument}, display);
+    }
+
+    struct FileIdentity {
+        ino_t inode = 0;
+        timespec modified{};
+    };
+    FileIdentity Identity(const std::string& name) const
+    {
+        struct stat info{};
+        if (stat(Path(name).c_str(), &info) != 0)
+            return {};
+        return {info.st_ino, info.st_mtim};
     }
 
     // Only files Barvik wrote for the downloads, not its settings.
@@ -67,15 +90,18 @@ private slots:
     void init()
     {
         dir_ = std::make_unique<test::TempDir>();
+        // A program folder with a letter that Windows-1252 lacks, as a Linux user may well have.
+        prog_ = *dir_ / "pawe\xC5\x82/";
+        ForceDirectories(prog_);
         std::filesystem::copy_file(BARVIK_BINARY, Path("barvik"));
         first_ = std::make_unique<Cs1504Emulator>(Scanner(
             {0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B},
             {{"31234", 0x16, {2024, 3, 7, 14, 5, 9, 0}}, {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}}));
         second_ = std::make_unique<Cs1504Emulator>(Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B},
                                                            {{"2888888", 0x16, {2024, 3, 7, 16, 30, 0, 0}}}));
-        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom1=True\r\nCom2=True\r\nCom3=True\r\n"
-                                              "[Com-Ger\xE4te]\r\nCom1=" + first_->DevicePath() +
-                                                  "\r\nCom2=" + Path("no-such-device") + "\r\nCom3=" +
+        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom31=True\r\nCom32=True\r\nCom33=True\r\n"
+                                              "[Com-Ger\xE4te]\r\nCom31=" + first_->DevicePath() +
+                                                  "\r\nCom32=" + Path("no-such-device") + "\r\nCom33=" +
                                                   second_->DevicePath() + "\r\n");
         test::WriteBytes(Path("barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\nB0B=7\r\n");
     }
@@ -100,7 +126,7 @@ private slots:
         QCOMPARE(logs.size(), 1);
         QCOMPARE(test::ReadBytes(logs[0].toStdString()),
                  std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPerson 7: 1 Barcodes erfolgreich geladen.\r\n"
-                             "Port, 1, 2-Error:-1, 3\r\nManueller Download durchgef\xFChrt\r\n"));
+                             "Port, 31, 32-Error:-1, 33\r\nManueller Download durchgef\xFChrt\r\n"));
         QCOMPARE(first_->RemainingScans(), std::size_t(0));
         QCOMPARE(second_->RemainingScans(), std::size_t(0));
         QVERIFY(first_->ReceivedCommands().back() == cs1504::kPowerDown);
@@ -119,6 +145,77 @@ private slots:
         QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
         QCOMPARE(first_->RemainingScans(), std::size_t(0));
         QCOMPARE(test::ReadBytes(Path("Linear.txt")).size(), std::size_t(2 * 60));
+    }
+
+    void secondRunWorksInAFolderWindows1252CannotNameAndLeavesUnchangedSettingsAlone()
+    {
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        const std::string local = test::ReadBytes(Path("Setting.Ini"));
+        QVERIFY2(local.find("[Com-Ger\xC3\xA4te]\r\n") != std::string::npos, local.c_str()); // now UTF-8
+        QVERIFY(local.find("Global=" + prog_ + "\r\n") != std::string::npos);
+        QVERIFY(local.find("FileName=" + Path("Linear.txt") + "\r\n") != std::string::npos);
+        const FileIdentity before = Identity("Setting.Ini");
+
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")).size(), std::size_t(2 * 60));
+        const FileIdentity after = Identity("Setting.Ini");
+        QCOMPARE(after.inode, before.inode);
+        QCOMPARE(after.modified.tv_sec, before.modified.tv_sec);
+        QCOMPARE(after.modified.tv_nsec, before.modified.tv_nsec);
+    }
+
+    void settingsFilesNamedInAnotherLetterCaseAreUsedUnderTheirNames()
+    {
+        std::filesystem::rename(Path("Setting.Ini"), Path("setting.ini"));
+        std::filesystem::rename(Path("barvik.ini"), Path("Barvik.INI"));
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(first_->RemainingScans(), std::size_t(0));
+        QVERIFY(!FileExists(Path("Setting.Ini")));
+        QVERIFY(!FileExists(Path("barvik.ini")));
+        QVERIFY(test::ReadBytes(Path("setting.ini")).find("[INI-DATEI]") != std::string::npos);
+    }
+
+    void deletedStartDirectoryFallsBackToTheProgramDirectory()
+    {
+        ForceDirectories(Path("gone"));
+        const QString script = QStringLiteral("cd gone && rmdir ../gone && exec ../barvik automatisch");
+        QCOMPARE(Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}), kExitOk);
+        QCOMPARE(first_->RemainingScans(), std::size_t(0));
+
+        DeleteFile(Path("Setting.Ini"));
+        ForceDirectories(Path("gone"));
+        QCOMPARE(Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}), kExitSettingsMissing);
+        QVERIFY2(stderr_.contains(QStringLiteral("Die Setting.Ini konnte nicht gefunden werden.")), qPrintable(stderr_));
+    }
+
+    void displayThatDoesNotAnswerFallsBackToOffscreen()
+    {
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), QStringLiteral(":99")), kExitOk);
+        QCOMPARE(first_->RemainingScans(), std::size_t(0));
+
+        QCOMPARE(RunBarvik(QString(), QStringLiteral(":99")), kExitStartFailed);
+        QVERIFY2(stderr_.contains(QStringLiteral("Die Anzeige ist nicht erreichbar")), qPrintable(stderr_));
+    }
+
+    // The window is shown before the program ends, so it goes where it was left and leaves its place
+    // in Setting.Ini.
+    void windowReopensWhereTheFirstStartLeftIt()
+    {
+        const auto stored = [this] {
+            StringList positions;
+            ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
+            return positions;
+        };
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        const StringList first = stored();
+        QCOMPARE(first.size(), std::size_t(1));
+        QVERIFY2(StartsWith(first[0], "fmMain=") && first[0].ends_with(",820,615"), first[0].c_str()); // centred
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(stored(), first);
+
+        test::WriteBytes(Path("Setting.Ini"), ReplaceAll(test::ReadBytes(Path("Setting.Ini")), first[0], "fmMain=30,40,700,500"));
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(stored(), StringList{"fmMain=30,40,700,500"});
     }
 
     void missingSettingsEndWithTheirOwnStatus()

@@ -1,5 +1,6 @@
 #include "download/Cs1504Protocol.h"
 #include "download/ScannerTime.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -68,24 +69,36 @@ TEST(Cs1504Protocol, AnswersAreCheckedByTheirStructure)
     Bytes shortRecord = id;
     shortRecord.insert(shortRecord.end(), {4, 0x16, 1, 2, 3});
 
-    struct Case { const char* name; std::uint8_t command; Bytes bytes; FrameState state; };
+    Bytes clearWrongCrc = Answer({});
+    clearWrongCrc.back() ^= 1;
+    const auto prefix = [&](std::size_t n) { return Bytes(goodBarcodes.begin(), goodBarcodes.begin() + static_cast<std::ptrdiff_t>(n)); };
+
+    // length: the whole frame's when complete, the least it can still have when incomplete.
+    struct Case { const char* name; std::uint8_t command; Bytes bytes; FrameState state; std::size_t length; };
     const Case cases[] = {
-        {"clear acknowledged", kClearBarcodes, Answer({}), FrameState::Complete},
-        {"half an answer", kClearBarcodes, {0x06, 0x02, 0x00}, FrameState::Incomplete},
-        {"nothing yet", kInterrogate, {}, FrameState::Incomplete},
-        {"wrong first byte", kInterrogate, {0x15}, FrameState::Invalid},
-        {"wrong second byte", kInterrogate, {0x06, 0x03}, FrameState::Invalid},
-        {"missing closing 00", kClearBarcodes, noClosingZero, FrameState::Invalid},
-        {"barcodes", kGetBarcodes, goodBarcodes, FrameState::Complete},
-        {"barcodes without CRC yet", kGetBarcodes, Bytes(goodBarcodes.begin(), goodBarcodes.end() - 2),
-         FrameState::Incomplete},
-        {"barcodes with wrong CRC", kGetBarcodes, wrongCrc, FrameState::Invalid},
-        {"record shorter than 5 bytes", kGetBarcodes, BuildFrame(kAcknowledge, shortRecord), FrameState::Invalid},
-        {"unknown command", 0x42, Answer({}), FrameState::Invalid},
+        {"clear acknowledged", kClearBarcodes, Answer({}), FrameState::Complete, 5},
+        {"half an answer", kClearBarcodes, {0x06, 0x02, 0x00}, FrameState::Incomplete, 5},
+        {"nothing yet", kInterrogate, {}, FrameState::Incomplete, 23},
+        {"wrong first byte", kInterrogate, {0x15}, FrameState::Invalid, 0},
+        {"wrong second byte", kInterrogate, {0x06, 0x03}, FrameState::Invalid, 0},
+        {"missing closing 00", kClearBarcodes, noClosingZero, FrameState::Invalid, 0},
+        {"clear with wrong CRC", kClearBarcodes, clearWrongCrc, FrameState::WrongCrc, 5},
+        {"barcodes", kGetBarcodes, goodBarcodes, FrameState::Complete, goodBarcodes.size()},
+        {"barcodes, device ID only", kGetBarcodes, prefix(10), FrameState::Incomplete, 13},
+        {"barcodes, a record begun", kGetBarcodes, prefix(11), FrameState::Incomplete, 21},
+        {"barcodes without CRC yet", kGetBarcodes, prefix(goodBarcodes.size() - 2), FrameState::Incomplete,
+         goodBarcodes.size()},
+        {"barcodes with wrong CRC", kGetBarcodes, wrongCrc, FrameState::WrongCrc, goodBarcodes.size()},
+        {"record shorter than 5 bytes", kGetBarcodes, BuildFrame(kAcknowledge, shortRecord), FrameState::Invalid, 0},
+        {"unknown command", 0x42, Answer({}), FrameState::Invalid, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckAnswer(c.command, c.bytes).state, c.state) << c.name;
-    EXPECT_EQ(CheckAnswer(kGetBarcodes, goodBarcodes).length, goodBarcodes.size());
+    for (const Case& c : cases) {
+        const FrameCheck check = CheckAnswer(c.command, c.bytes);
+        EXPECT_EQ(check.state, c.state) << c.name;
+        if (c.state != FrameState::Invalid) {
+            EXPECT_EQ(check.length, c.length) << c.name;
+        }
+    }
 
     Bytes endless{0x06, 0x02};
     endless.resize(kMaxFrameLength + 10, 0xFF);
@@ -100,6 +113,24 @@ TEST(Cs1504Protocol, CommandsAreCheckedByTheirStructure)
     EXPECT_EQ(CheckCommand(Bytes(setTime.begin(), setTime.begin() + 8)).state, FrameState::Incomplete);
     EXPECT_EQ(CheckCommand(BuildFrame(kInterrogate, {})).state, FrameState::Complete);
     EXPECT_EQ(CheckCommand(Bytes{0x01, 0x07}).state, FrameState::Invalid);
+}
+
+TEST(Cs1504Protocol, ClockBytesCarryTheYearsUpTo2255)
+{
+    const auto bytes = ClockBytes({2255, 12, 31, 23, 59, 58, 0});
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), (Bytes{58, 59, 23, 31, 12, 255}));
+    const DateTimeParts back = ClockFromBytes(bytes);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", back), "2255-12-31 23:59:58");
+    EXPECT_EQ(ClockBytes({2256, 1, 1, 0, 0, 0, 0})[5], 0); // wraps round
+}
+
+TEST(Cs1504Protocol, RecordsCarryBarcodesUpToTheLengthByte)
+{
+    const Bytes longest = EncodeRecord(0x16, std::string(kMaxBarcodeLength, 'x'), {2024, 3, 7, 14, 5, 9, 0});
+    EXPECT_EQ(longest.size(), 256u);
+    EXPECT_EQ(longest[0], 255);
+    EXPECT_THROW(EncodeRecord(0x16, std::string(kMaxBarcodeLength + 1, 'x'), {2024, 3, 7, 14, 5, 9, 0}), Error);
+    EXPECT_EQ(HexText(Bytes{0x06, 0x02, 0x00, 0xAB}), "06 02 00 AB");
 }
 
 TEST(Cs1504Protocol, RecordsAreSplitWholeOrNotAtAll)

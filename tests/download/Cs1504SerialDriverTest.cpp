@@ -1,10 +1,14 @@
 #include "download/Cs1504SerialDriver.h"
 #include "download/PortSettings.h"
 #include "emulator/Cs1504Emulator.h"
+#include "platform/DiagnosticLog.h"
 #include "platform/FileHelpers.h"
+#include "platform/TextUtils.h"
 #include "platform/ProgramPaths.h"
+#include "settings/Config.h"
 #include "settings/SettingsFiles.h"
 #include "support/RecordingUserInterface.h"
+#include "support/ShortTiming.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +16,9 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <sys/time.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace barvik {
@@ -21,9 +27,19 @@ namespace {
 using namespace std::chrono;
 using cs1504::Bytes;
 
-// A call that fails must do so within the driver's deadline, never hang; the bound is generous so
-// that a loaded machine does not make the test flaky.
-constexpr auto kHangBound = kAnswerTimeout + seconds(2);
+using test::kShortTiming;
+
+// A call that fails must do so within its deadline, never hang. The slack is generous so that a loaded
+// machine does not make a test fail.
+constexpr auto kSlack = seconds(2);
+template <typename Call>
+auto Timed(Call call, steady_clock::duration& elapsed)
+{
+    const auto start = steady_clock::now();
+    const auto result = call();
+    elapsed = steady_clock::now() - start;
+    return result;
+}
 
 const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
 
@@ -36,7 +52,7 @@ EmulatorConfig ScannerWith(std::vector<std::string> barcodes)
     return config;
 }
 
-// Port 1 is the emulator, port 2 a path where nothing is, port 3 a plain file.
+// Port 1 is the emulator, port 2 a path where nothing is, port 3 a plain file, port 4 a directory.
 class SerialDriverTest : public ::testing::Test {
 protected:
     void Start(EmulatorConfig config)
@@ -49,7 +65,8 @@ protected:
         switch (port) {
         case 1: return emulator_->DevicePath();
         case 2: return dir_ / "no-such-device";
-        default: return dir_ / "plain.txt";
+        case 3: return dir_ / "plain.txt";
+        default: return dir_.Path();
         }
     }
     Cs1504SerialDriver::PortPathResolver Resolver() const
@@ -60,6 +77,7 @@ protected:
     test::TempDir dir_;
     std::unique_ptr<Cs1504Emulator> emulator_;
     Cs1504SerialDriver driver_{Resolver()};
+    Cs1504SerialDriver shortDriver_{Resolver(), kShortTiming};
 };
 
 TEST_F(SerialDriverTest, DownloadsTheWholeSequence)
@@ -140,7 +158,8 @@ TEST_F(SerialDriverTest, PortsThatCannotBeOpened)
     const auto start = steady_clock::now();
     EXPECT_EQ(driver_.csp2Init(2), kPortNoSuchDevice);
     EXPECT_EQ(driver_.csp2Init(3), kPortNotATerminal);
-    EXPECT_LT(steady_clock::now() - start, kWakeUpAnswerWait); // at once, not after a time-out
+    EXPECT_EQ(driver_.csp2Init(4), kPortNotATerminal);
+    EXPECT_LT(steady_clock::now() - start, Cs1504Timing{}.wakeUpAnswerWait); // at once, not after a time-out
 
     ASSERT_EQ(driver_.csp2Init(1), 0);
     Cs1504SerialDriver second(Resolver());
@@ -198,54 +217,179 @@ TEST_F(SerialDriverTest, PortOfAKilledRunOpensForTheNextRun)
     driver_.csp2Restore();
 }
 
+TEST_F(SerialDriverTest, ReadsRecordsOfEveryLengthTheProtocolCarries)
+{
+    const std::string longest(cs1504::kMaxBarcodeLength, '\xE9');
+    Start(ScannerWith({"1", std::string(96, '7'), longest}));
+    ASSERT_EQ(driver_.csp2Init(1), 0);
+    ASSERT_EQ(driver_.csp2ReadData(), 3);
+    std::uint8_t packet[kPacketBufferSize] = {};
+    EXPECT_EQ(driver_.csp2GetPacket(packet, 1), 102);
+    EXPECT_EQ(Bytes(packet, packet + 102), cs1504::EncodeRecord(0x16, std::string(96, '7'), kScanTime));
+    EXPECT_EQ(driver_.csp2GetPacket(packet, 2), 256);
+    EXPECT_EQ(Bytes(packet, packet + 256), cs1504::EncodeRecord(0x16, longest, kScanTime));
+    driver_.csp2Restore();
+}
+
 TEST_F(SerialDriverTest, FaultsFailWithTheirCodeWithinTheDeadline)
 {
     struct Case { const char* name; EmulatorFault fault; std::int32_t expected; };
     const Case cases[] = {
         {"no answer", EmulatorFault::NoAnswer, kScannerNoAnswer},
         {"late answer", EmulatorFault::LateAnswer, kScannerNoAnswer},
-        {"wrong CRC", EmulatorFault::WrongCrc, kScannerBadAnswer},
-        {"truncated", EmulatorFault::Truncated, kScannerNoAnswer},
+        {"wrong CRC", EmulatorFault::WrongCrc, kScannerWrongChecksum},
+        {"truncated", EmulatorFault::Truncated, kScannerAnswerCut},
         {"garbage", EmulatorFault::Garbage, kScannerBadAnswer},
+        {"never ends", EmulatorFault::Endless, kScannerAnswerCut},
     };
+    // The longest a failing call may take: every wake-up attempt, then the read's own wait.
+    const auto deadline = kShortTiming.wakeUpAttempts * kShortTiming.wakeUpAnswerWait + kShortTiming.answerTimeout;
     for (const Case& c : cases) {
         for (const bool onlyTheRead : {false, true}) {
+            if (c.fault == EmulatorFault::Endless && !onlyTheRead)
+                continue; // only a get-barcodes answer can run on record after record
             EmulatorConfig config = ScannerWith({"1", "2"});
             config.fault = c.fault;
+            config.lateBy = 2 * kShortTiming.answerTimeout;
+            config.endlessRecordGap = milliseconds(40);
             if (onlyTheRead)
                 config.faultOnlyFor = cs1504::kGetBarcodes;
             Start(config);
-            ASSERT_EQ(driver_.csp2Init(1), 0);
-            const auto start = steady_clock::now();
-            const std::int32_t result = onlyTheRead ? driver_.csp2ReadData() : driver_.csp2WakeUp();
+            ASSERT_EQ(shortDriver_.csp2Init(1), 0);
+            steady_clock::duration elapsed{};
+            const std::int32_t result =
+                Timed([&] { return onlyTheRead ? shortDriver_.csp2ReadData() : shortDriver_.csp2WakeUp(); }, elapsed);
             EXPECT_EQ(result, c.expected) << c.name << (onlyTheRead ? " on read" : " on wake-up");
-            EXPECT_LT(steady_clock::now() - start, kHangBound) << c.name;
-            driver_.csp2Restore();
+            EXPECT_LT(elapsed, deadline + kSlack) << c.name;
+            shortDriver_.csp2Restore();
             EXPECT_EQ(emulator_->RemainingScans(), 2u);
         }
     }
 }
 
-TEST(PortSettings, DevicePathComesFromTheSettings)
+TEST_F(SerialDriverTest, SilentScannerFailsWithinTheRealWakeUpTime)
+{
+    EmulatorConfig config = ScannerWith({"1"});
+    config.fault = EmulatorFault::NoAnswer;
+    Start(config);
+    ASSERT_EQ(driver_.csp2Init(1), 0);
+    steady_clock::duration elapsed{};
+    EXPECT_EQ(Timed([&] { return driver_.csp2ReadData(); }, elapsed), kScannerNoAnswer);
+    const Cs1504Timing real;
+    EXPECT_LT(elapsed, real.wakeUpAttempts * real.wakeUpAnswerWait + kSlack);
+    // Waking has run out on this opening: the further calls of the pass fail at once.
+    std::uint8_t id[kDeviceIdBufferSize];
+    const std::uint8_t time[6] = {9, 5, 14, 7, 3, 24};
+    EXPECT_EQ(Timed([&] { return driver_.csp2GetDeviceId(id) + driver_.csp2SetTime(time); }, elapsed), 2 * kScannerNoAnswer);
+    EXPECT_LT(elapsed, real.wakeUpAnswerWait);
+    driver_.csp2Restore();
+}
+
+// A signal that interrupts a wait (here every 2 ms, without restarting calls) must not end the exchange.
+TEST_F(SerialDriverTest, InterruptedWaitsAreResumed)
+{
+    EmulatorConfig config = ScannerWith({"1", "2"});
+    config.fault = EmulatorFault::LateAnswer;
+    config.lateBy = milliseconds(50);
+    Start(config);
+    struct sigaction interrupt{};
+    interrupt.sa_handler = [](int) {};
+    struct sigaction previous{};
+    sigaction(SIGALRM, &interrupt, &previous);
+    const itimerval every2ms{{0, 2000}, {0, 2000}};
+    setitimer(ITIMER_REAL, &every2ms, nullptr);
+
+    const bool opened = driver_.csp2Init(1) == 0;
+    const std::int32_t read = driver_.csp2ReadData();
+    const std::int32_t cleared = driver_.csp2ClearData();
+    driver_.csp2Restore();
+
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(cleared, 0);
+}
+
+TEST_F(SerialDriverTest, AnswerArrivingLateIsDroppedBeforeTheNextRequest)
+{
+    EmulatorConfig config = ScannerWith({"1"});
+    config.fault = EmulatorFault::LateAnswer;
+    config.faultOnlyFor = cs1504::kGetBarcodes;
+    config.lateBy = 2 * kShortTiming.answerTimeout;
+    Start(config);
+    ASSERT_EQ(shortDriver_.csp2Init(1), 0);
+    EXPECT_EQ(shortDriver_.csp2ReadData(), kScannerNoAnswer);
+    const auto giveUp = steady_clock::now() + seconds(10);
+    while (emulator_->BytesWaitingForHost() == 0 && steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(milliseconds(5));
+    ASSERT_GT(emulator_->BytesWaitingForHost(), 0u) << "the late answer never came";
+    const std::uint8_t time[6] = {9, 5, 14, 7, 3, 24};
+    EXPECT_EQ(shortDriver_.csp2SetTime(time), 0);
+    shortDriver_.csp2Restore();
+}
+
+TEST_F(SerialDriverTest, WireTraceShowsEveryFrameInTheDiagnosticLog)
+{
+    DiagnosticLog& log = CodeSite();
+    const DiagnosticLog saved = log;
+    log.Enabled = true;
+    log.LogFileActive = true;
+    log.LogFilePath = dir_.Path();
+    log.LogFileName = "barvik.csl";
+    EmulatorConfig config = ScannerWith({"1"});
+    config.fault = EmulatorFault::Garbage;
+    config.faultOnlyFor = cs1504::kGetBarcodes;
+    Start(config);
+    ASSERT_EQ(shortDriver_.csp2Init(1), 0);
+    EXPECT_EQ(shortDriver_.csp2ReadData(), kScannerBadAnswer);
+    shortDriver_.csp2Restore();
+    log = saved;
+
+    const StringList lines = SplitLines(test::ReadBytes(dir_ / "barvik.csl"));
+    StringList traced;
+    for (const std::string& line : lines)
+        traced.push_back(line.substr(line.find(' ') + 1)); // without the time
+    ASSERT_EQ(traced.size(), 6u) << test::ReadBytes(dir_ / "barvik.csl");
+    const auto sent = [](std::uint8_t command) { return "Port_1_gesendet = '" + cs1504::HexText(cs1504::BuildFrame(command, {})) + "'"; };
+    EXPECT_EQ(traced[0], "Port_1_gesendet = '01 02 00 9F DE'");
+    EXPECT_TRUE(StartsWith(traced[1], "Port_1_empfangen = '06 02 01 00 00 00 01 A2 00 3F 10 0B ")) << traced[1];
+    EXPECT_EQ(traced[2], sent(cs1504::kGetBarcodes));
+    // What the broken answer held, byte for byte.
+    EXPECT_TRUE(StartsWith(traced[3], "Port_1_empfangen = 'A5 80 EF CA ")) << traced[3];
+    EXPECT_EQ(traced[4], sent(cs1504::kPowerDown));
+}
+
+// The window's settings batch reads the devices of the ticked ports; the driver opens them from the
+// table without touching the settings, so the batch stays open for the caller's further writes.
+TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
 {
     test::TempDir dir;
     test::RecordingUserInterface ui;
     test::CurrentDirectoryScope cwd(dir.Path());
     SetProgramFile(dir / "Barvik");
     InitializeSettingsModule();
-    test::WriteBytes(dir / "Setting.Ini", "");
+    Cs1504Emulator emulator(ScannerWith({"7"}));
+    test::WriteBytes(dir / "Setting.Ini", "[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\n");
     test::WriteBytes(dir / "Barvik.ini", "");
 
-    EXPECT_EQ(ConfiguredPortPath(0), "");
-    EXPECT_EQ(ConfiguredPortPath(3), "/dev/ttyS2");
-    EXPECT_NE(test::ReadBytes(dir / "Setting.Ini").find("[Com-Ger\xE4te]\r\nCom3=/dev/ttyS2\r\n"), std::string::npos);
-
-    Cs1504Emulator emulator(ScannerWith({"7"}));
-    test::WriteBytes(dir / "Setting.Ini", "[Com-Ger\xE4te]\r\nCom4=" + emulator.DevicePath() + "\r\n");
-    Cs1504SerialDriver driver;
-    ASSERT_EQ(driver.csp2Init(4), 0);
+    TPortDevices devices;
+    Cs1504SerialDriver driver(devices.Resolver());
+    ASSERT_TRUE(OpenSettings());
+    devices.Read(34);
+    devices.Read(33);
+    ASSERT_EQ(driver.csp2Init(34), 0);
     EXPECT_EQ(driver.csp2ReadData(), 1);
     driver.csp2Restore();
+    EXPECT_EQ(driver.csp2Init(35), kPortNoSuchDevice); // not read: no guessed default device
+    WriteLocalString("Allgemein", "Sprache", "EN");
+    CloseSettings();
+
+    EXPECT_EQ(devices.PathOf(33), "/dev/ttyS32");
+    const std::string local = test::ReadBytes(dir / "Setting.Ini");
+    EXPECT_TRUE(local.starts_with("[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\nCom33=/dev/ttyS32\r\n"));
+    EXPECT_TRUE(local.ends_with("[Allgemein]\r\nSprache=EN\r\n\r\n"));
     EXPECT_TRUE(ui.warnings.empty());
     FinalizeSettingsModule();
     SetProgramFile("");

@@ -1,6 +1,7 @@
 #include "download/DeviceMapping.h"
 #include "download/LinearLines.h"
 #include "download/ScannerTime.h"
+#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,37 @@ TEST(LinearLines, GroupsAndLayout)
         EXPECT_EQ(BuildLinearLines(c.records), c.lines) << c.name;
 }
 
-TEST(DeviceMapping, LookupFollowsTheIntegerReading)
+// Other programs read the Linear file by its columns: every width counts the file's characters, one
+// Windows-1252 byte each, also for barcode bytes of 0x80 and above.
+TEST(LinearLines, WidthsCountTheCharactersOfTheFile)
+{
+    const std::string e = DecodeCp1252("\xE9");   // é
+    const std::string euro = DecodeCp1252("\x80"); // €
+    const auto repeat = [](const std::string& text, int count) {
+        std::string result;
+        for (int i = 0; i < count; ++i)
+            result += text;
+        return result;
+    };
+    struct Case { const char* name; std::string barcode; std::string field7; };
+    const Case cases[] = {
+        {"0xE9", "3" + e, e + "00000000000000"},
+        {"0x80", "3" + euro + "7", euro + "70000000000000"},
+        {"fifteen characters", "3" + repeat(e, 15), repeat(e, 15)},
+        {"60 x 0xE9", "3" + repeat(e, 60), repeat(e, 60)},
+        {"cut after 99 characters", "3" + repeat(e, 120), repeat(e, 99)},
+    };
+    for (const Case& c : cases) {
+        const StringList lines = BuildLinearLines({Scan(c.barcode, 42)});
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(lines[0], "AB-07/03/2024-14:05-1000042-3" + c.field7 + "-2000000-00-00") << c.name;
+        const std::size_t field7Width = std::max<std::size_t>(15, EncodeCp1252(c.field7).size());
+        EXPECT_EQ(EncodeCp1252(lines[0]).size(), 43 + field7Width) << c.name;
+    }
+    EXPECT_EQ(EncodeCp1252(BuildLinearLines({Scan("3" + e, 42)})[0]).size(), 58u);
+}
+
+TEST(DeviceMapping, LookupFollowsTheIntegerReadingAndTheFirstEntry)
 {
     const StringList mapping{"1a2003f100b=42", "1A2003F100B=43", "A=0",  "B=12a", "C= 42 ",
                              "D=-1",           "E=99999999999",  "F= 7", "G=",    "no equals sign"};
@@ -64,8 +95,11 @@ TEST(DeviceMapping, LookupFollowsTheIntegerReading)
     const Case cases[] = {{"1A2003F100B", 42}, {"a", 0},  {"B", kNoPerson}, {"C", kNoPerson}, {"D", kNoPerson},
                           {"E", kNoPerson},    {"F", 7}, {"G", kNoPerson}, {"H", kNoPerson}, {"no equals sign", kNoPerson},
                           {"", kNoPerson}};
-    for (const Case& c : cases)
+    const DeviceMappingIndex index(mapping); // the import's look-up gives the same answers
+    for (const Case& c : cases) {
         EXPECT_EQ(LookupPerson(mapping, c.id), c.person) << c.id;
+        EXPECT_EQ(index.Lookup(c.id), c.person) << c.id;
+    }
 }
 
 TEST(DeviceMapping, DeviceIdWithoutLeadingZeros)

@@ -3,11 +3,17 @@
 #include "emulator/Cs1504Emulator.h"
 #include "platform/Error.h"
 #include "support/LockHolder.h"
+#include "support/ShortTiming.h"
 
 namespace barvik {
 namespace {
 
+using namespace std::chrono;
+using test::kShortTiming;
 using test::ReadBytes;
+
+constexpr std::array<std::uint8_t, 8> kIdOfPerson42{0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
+constexpr std::array<std::uint8_t, 8> kIdOfPerson7{0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
 
 EmulatorConfig Scanner(std::array<std::uint8_t, 8> id, std::vector<EmulatedScan> scans)
 {
@@ -29,11 +35,11 @@ constexpr const char* kScansOfPerson42 = "1A2003F100B - 07.03.2024 14:05:09 - 31
 // Three emulated scanners on ports 1 to 3: persons 42 and 7, and one nobody is mapped to.
 class SymbolReaderEmulatorTest : public test::EngineFixture {
 protected:
-    Cs1504Emulator first_{Scanner({0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B},
+    Cs1504Emulator first_{Scanner(kIdOfPerson42,
                                   {{"31234", 0x16, {2024, 3, 7, 14, 5, 9, 0}},
                                    {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}},
                                    {"2777777", 0x16, {2024, 3, 7, 14, 7, 0, 0}}})};
-    Cs1504Emulator second_{Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}})};
+    Cs1504Emulator second_{Scanner(kIdOfPerson7, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}})};
     Cs1504Emulator unmapped_{Scanner({0, 0, 0, 0, 0, 0, 0xCA, 0xFE}, {{"5", 0x16, {2024, 3, 8, 9, 0, 0, 0}}})};
     Cs1504SerialDriver driver_{[this](int port) {
         switch (port) {
@@ -108,7 +114,72 @@ TEST_F(SymbolReaderEmulatorTest, ClearWithoutAValidAnswerIsReported)
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     EXPECT_EQ(ReadBytes(LinearFile()), "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].rfind("ACHTUNG!! Das Gerät von Person 7 an Port 33 hat das Löschen", 0), 0u) << messages[1];
+    EXPECT_EQ(messages[1].rfind("ACHTUNG!! Das Gerät von Person 7 an COM33 hat das Löschen", 0), 0u) << messages[1];
+}
+
+TEST_F(SymbolReaderEmulatorTest, LongBarcodeBesideAShortOne)
+{
+    const std::string longCode = "3" + std::string(95, '5');
+    Cs1504Emulator scanner(Scanner(kIdOfPerson42, {{longCode, 0x16, {2024, 3, 7, 14, 5, 9, 0}},
+                                                   {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}}));
+    Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); });
+    auto reader = MakeReader(driver, {"31"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen."}));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3" + longCode.substr(1) + "-2000017-00-00\r\n");
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "1A2003F100B - 07.03.2024 14:05:09 - " + longCode +
+                                                                 "\r\n1A2003F100B - 07.03.2024 14:05:40 - 217\r\n");
+    EXPECT_EQ(scanner.RemainingScans(), 0u);
+}
+
+// A scanner whose get-barcodes answer is garbage keeps its scans and is reported, whether the
+// program asks for data first or not.
+TEST_F(SymbolReaderEmulatorTest, GarbledBarcodesAnswerIsReportedAndTheScansStay)
+{
+    for (const bool checkData : {true, false}) {
+        messages.clear();
+        EmulatorConfig config = Scanner(kIdOfPerson42, {{"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}});
+        config.fault = EmulatorFault::Garbage;
+        config.faultOnlyFor = cs1504::kGetBarcodes;
+        Cs1504Emulator scanner(config);
+        Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); }, kShortTiming);
+        auto reader = MakeReader(driver, {"31"});
+        reader->CheckDataAvailable = checkData;
+        std::string summary;
+        ASSERT_TRUE(reader->DownloadAllPorts(summary));
+        EXPECT_EQ(summary, "Port, 31-Error:-11") << checkData;
+        EXPECT_EQ(messages, (StringList{"COM31: Der Scanner konnte nicht gelesen werden (unlesbare Antwort). Seine "
+                                        "Barcodes bleiben auf dem Scanner."}))
+            << checkData;
+        EXPECT_EQ(scanner.RemainingScans(), 1u) << checkData;
+        EXPECT_FALSE(FileExists(LinearFile())) << checkData;
+    }
+}
+
+TEST_F(SymbolReaderEmulatorTest, EndlessAnswerFailsWithinItsDeadlineAndTheNextPortIsRead)
+{
+    EmulatorConfig config = Scanner(kIdOfPerson42, {{"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}});
+    config.fault = EmulatorFault::Endless;
+    config.faultOnlyFor = cs1504::kGetBarcodes;
+    config.endlessRecordGap = milliseconds(40);
+    Cs1504Emulator endless(config);
+    Cs1504Emulator good(Scanner(kIdOfPerson7, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}}));
+    Cs1504SerialDriver driver([&](int port) { return port == 31 ? endless.DevicePath() : good.DevicePath(); },
+                              kShortTiming);
+    auto reader = MakeReader(driver, {"31", "32"});
+    std::string summary;
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    // The endless answer gains time only at the wire speed of what it sends, which is slower than
+    // the clock; the bound is generous for a loaded machine.
+    EXPECT_LT(steady_clock::now() - start, 2 * kShortTiming.answerTimeout + seconds(3));
+    EXPECT_EQ(summary, "Port, 31-Error:-16, 32");
+    EXPECT_EQ(messages, (StringList{"COM31: Der Scanner konnte nicht gelesen werden (unvollständige Antwort). Seine "
+                                    "Barcodes bleiben auf dem Scanner.",
+                                    "Person 7: 1 Barcodes erfolgreich geladen."}));
+    EXPECT_EQ(endless.RemainingScans(), 1u);
+    EXPECT_EQ(good.RemainingScans(), 0u);
 }
 
 } // namespace

@@ -44,6 +44,10 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
     };
     const StringList check{"csp2Init(1)", "csp2WakeUp", "csp2DataAvailable"};
     const std::string loaded2 = "Person 42: 2 Barcodes erfolgreich geladen.";
+    const auto unread = [](const std::string& reason) {
+        return "COM1: Der Scanner konnte nicht gelesen werden (" + reason + "). Seine Barcodes bleiben auf dem Scanner.";
+    };
+    const std::string clockSet = "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n";
 
     struct Row {
         const char* name;
@@ -51,29 +55,59 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
         bool checkData;
         StringList calls;
         StringList messages;
+        std::string clockLog; // today's raw log, where the clock event goes
+        std::string summary = "Port, 1";
     };
     std::vector<Row> rows;
-    rows.push_back({"data check on", MappedScanner({"1", "2"}), true, join({check, readTwo, clearAndClock}), {loaded2}});
+    rows.push_back({"data check on", MappedScanner({"1", "2"}), true, join({check, readTwo, clearAndClock}), {loaded2},
+                    clockSet});
     rows.push_back({"data check off", MappedScanner({"1", "2"}), false, join({{"csp2Init(1)"}, readTwo, clearAndClock}),
-                    {loaded2}});
-    rows.push_back({"no data", MappedScanner({}), true, join({check, {"csp2Restore"}}), {}});
+                    {loaded2}, clockSet});
+    rows.push_back({"no data", MappedScanner({}), true, join({check, {"csp2Restore"}}), {}, ""});
     {
         ScriptedDriver::Scanner s = MappedScanner({"1"});
-        s.wakeUpResult = -10;
-        rows.push_back({"does not wake", s, true, {"csp2Init(1)", "csp2WakeUp", "csp2Restore"}, {}});
+        s.wakeUpResult = kScannerNoAnswer;
+        rows.push_back({"empty cradle", s, true, {"csp2Init(1)", "csp2WakeUp", "csp2Restore"}, {}, ""});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.wakeUpResult = kScannerWrongChecksum;
+        rows.push_back({"wakes with a broken answer", s, true, {"csp2Init(1)", "csp2WakeUp", "csp2Restore"},
+                        {unread("falsche Prüfsumme")}, "", "Port, 1-Error:-15"});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.dataAvailableResult = kScannerAnswerCut;
+        rows.push_back({"get-barcodes answer cut", s, true, join({check, {"csp2Restore"}}),
+                        {unread("unvollständige Antwort")}, "", "Port, 1-Error:-16"});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.deviceId = {};
+        s.readResult = kScannerNoAnswer;
+        rows.push_back({"empty cradle, data check off", s, false,
+                        {"csp2Init(1)", "csp2ReadData", "csp2GetDeviceId", "csp2Restore"}, {}, ""});
+    }
+    {
+        ScriptedDriver::Scanner s = MappedScanner({"1"});
+        s.deviceId = {};
+        s.readResult = kScannerBadAnswer;
+        rows.push_back({"garbage, data check off", s, false,
+                        {"csp2Init(1)", "csp2ReadData", "csp2GetDeviceId", "csp2Restore"}, {unread("unlesbare Antwort")},
+                        "", "Port, 1-Error:-11"});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({"1"});
         s.deviceId = kUnmapped;
         rows.push_back({"unmapped", s, true, join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2Restore"}}),
-                        {"Die DeviceID CAFE ist keiner Person zugeordnet"}});
+                        {"Die DeviceID CAFE ist keiner Person zugeordnet"}, ""});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({"1"});
-        s.readResult = -11;
+        s.readResult = kScannerBadAnswer;
         rows.push_back({"read fails", s, true,
                         join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"}}),
-                        {"Person 42: 0 Barcodes erfolgreich geladen."}});
+                        {unread("unlesbare Antwort")}, clockSet, "Port, 1-Error:-11"});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({});
@@ -81,33 +115,40 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
         rows.push_back({"packet of 5 bytes", s, true,
                         join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetPacket(0)", "csp2GetPacket(1)",
                                       "csp2TimeStamp2Str"}, clearAndClock}),
-                        {"Person 42: 1 Barcodes erfolgreich geladen."}});
+                        {"Person 42: 1 Barcodes erfolgreich geladen."}, clockSet});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({"1"});
         s.packets.push_back(ScriptedDriver::Packet("0077", {2024, 13, 7, 14, 5, 9, 0}));
         rows.push_back({"time with month 13", s, true, join({check, readTwo, clearAndClock}),
                         {"Zeile: 0077 - Fehler: Ungültiges Argument für Datums- bzw. Zeitkodierung",
-                         "Person 42: 1 Barcodes erfolgreich geladen."}});
+                         "Person 42: 1 Barcodes erfolgreich geladen."},
+                        "1A2003F100B - 08.03.2024 10:00:00 - 0077 - Fehler Ung\xFCltiges Argument f\xFCr Datums- bzw. "
+                        "Zeitkodierung\r\n" + clockSet});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({"1", "2"});
-        s.setTimeResult = -10;
-        rows.push_back({"clock refused", s, true, join({check, readTwo, clearAndClock}), {loaded2}});
+        s.setTimeResult = kScannerNoAnswer;
+        rows.push_back({"clock refused", s, true, join({check, readTwo, clearAndClock}), {loaded2},
+                        "1A2003F100B - 08.03.2024 10:00:00 - Zeit nicht gesetzt\r\n"});
     }
 
+    const std::string clockLogFile = RawLog("2024_3_8-1A2003F100B.txt");
     for (Row& row : rows) {
         messages.clear();
+        DeleteFile(clockLogFile);
         ScriptedDriver driver;
         driver.scanners[1] = row.scanner;
         auto reader = MakeReader(driver);
         reader->CheckDataAvailable = row.checkData;
         std::string summary;
         EXPECT_TRUE(reader->DownloadAllPorts(summary)) << row.name;
-        EXPECT_EQ(summary, "Port, 1") << row.name;
+        EXPECT_EQ(summary, row.summary) << row.name;
         EXPECT_EQ(driver.calls, row.calls) << row.name;
         EXPECT_EQ(messages, row.messages) << row.name;
         EXPECT_TRUE(reader->Records.empty()) << row.name;
+        EXPECT_EQ(FileExists(clockLogFile) ? ReadBytes(clockLogFile) : "", row.clockLog) << row.name;
+        EXPECT_EQ(driver.scanners[1].cleared, !row.messages.empty() && row.messages.back().starts_with("Person 42")) << row.name;
     }
 }
 
@@ -246,6 +287,24 @@ TEST_F(SymbolReaderTest, LinearFileLockedByAnotherProcess)
     EXPECT_EQ(ReadBytes(LinearFile()), "earlier\r\nAB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n");
 }
 
+TEST_F(SymbolReaderTest, AppendingCompletesTheLastLineEnd)
+{
+    const std::string line = "AB-07/03/2024-14:05-1000042-3000000000000000-2000000-00-00\r\n";
+    struct Case { const char* before; std::string after; };
+    const Case cases[] = {
+        {"X1\r\n", "X1\r\n" + line}, {"X2\r", "X2\r\n" + line}, {"X3", "X3\r\n" + line},
+        {"X4\n", "X4\n" + line},       {"", line},
+    };
+    ScriptedDriver driver;
+    auto reader = MakeReader(driver);
+    for (const Case& c : cases) {
+        WriteBytes(LinearFile(), c.before);
+        reader->Records = {{"1", 42, "02:05:09 PM 03/07/24"}};
+        reader->WriteLinearFile();
+        EXPECT_EQ(ReadBytes(LinearFile()), c.after) << c.before;
+    }
+}
+
 TEST_F(SymbolReaderTest, LinearFileWithoutLinesIsRemoved)
 {
     ScriptedDriver driver;
@@ -304,7 +363,7 @@ TEST_F(SymbolReaderTest, ClearThatTheScannerDoesNotAcknowledgeKeepsTheLinesAndSa
     const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n";
     EXPECT_EQ(ReadBytes(LinearFile()), line);
     EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.",
-                                    "ACHTUNG!! Das Gerät von Person 42 an Port 31 hat das Löschen der Barcodes nicht "
+                                    "ACHTUNG!! Das Gerät von Person 42 an COM31 hat das Löschen der Barcodes nicht "
                                     "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein "
                                     "zweites Mal ankommen."}));
 
@@ -324,14 +383,18 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     driver.scanners[2].deviceId = kUnmapped;
     driver.scanners[2].setTimeResult = -10;
     driver.scanners[3].initResult = -1;
-    auto reader = MakeReader(driver, {"1", "2", "3"});
+    driver.scanners[4].setTimeResult = kScannerNoAnswer; // an empty cradle: no device ID
+    auto reader = MakeReader(driver, {"1", "2", "3", "4"});
     reader->SetAllClocks();
     EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2Restore",
                                         "csp2Init(2)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2Restore",
-                                        "csp2Init(3)"}));
+                                        "csp2Init(3)", "csp2Init(4)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId",
+                                        "csp2Restore"}));
     EXPECT_EQ(messages, (StringList{"Die Zeit wurde an Geräte 1A2003F100B übertragen.",
-                                    "ACHTUNG!! Die Zeit nicht wurde an Geräte CAFE übertragen."}));
+                                    "ACHTUNG!! Die Zeit nicht wurde an Geräte CAFE übertragen.",
+                                    "ACHTUNG!! Die Zeit nicht wurde an Geräte  übertragen."}));
     EXPECT_EQ(ReadBytes(RawLog("2024_3_8-CAFE.txt")), "CAFE - 08.03.2024 10:00:00 - Zeit nicht gesetzt\r\n");
+    EXPECT_FALSE(FileExists(RawLog("2024_3_8-.txt"))); // no raw log without a device ID
     EXPECT_FALSE(driver.scanners[1].cleared);
 
     messages.clear();

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,14 @@ using namespace std::chrono;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
+
+int RegularFileCount(const std::string& dir)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
 
 TEST(ProgramPaths, NamesAndExtensions)
 {
@@ -72,10 +82,33 @@ TEST(FileHelpers, ReplaceKeepsModeAndLeavesNoTemporaryFile)
     stat(path.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_FALSE(FileExists(dir / "Setting.Ini.tmp"));
-    int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        entries += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(RegularFileCount(dir.Path()), 1);
+}
+
+// A full disk, played by a child process that may write files of at most 1 KiB: the replace fails
+// with the system's reason and the old file stays whole, with no temporary file beside it.
+TEST(FileHelpers, ReplaceOnAFullDiskKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir / "Setting.Ini";
+    WriteBytes(path, "[Allgemein]\r\nSprache=STD\r\n");
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of ending the process
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            ReplaceFileAtomically(path, std::string(64 * 1024, 'x'));
+            _exit(0);
+        } catch (const FileError& e) {
+            _exit(e.Path() == path && e.ErrorNumber() == EFBIG ? 7 : 1);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(ReadBytes(path), "[Allgemein]\r\nSprache=STD\r\n");
+    EXPECT_EQ(RegularFileCount(dir.Path()), 1);
 }
 
 // A killed writer leaves its temporary file behind; the next write of the same file removes it, but
@@ -118,10 +151,7 @@ TEST(FileHelpers, CreateFileAtomicallyNeverReplaces)
     EXPECT_TRUE(CreateFileAtomically(path, "first\r\n"));
     EXPECT_FALSE(CreateFileAtomically(path, "second\r\n"));
     EXPECT_EQ(ReadBytes(path), "first\r\n");
-    int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        entries += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(RegularFileCount(dir.Path()), 1);
     EXPECT_THROW(CreateFileAtomically(dir / "no/such/dir/info.txt", "x"), FileError);
 }
 

@@ -13,10 +13,14 @@ using test::WriteBytes;
 
 class MemIniFileTest : public ::testing::Test {
 protected:
+    // The file as written back after a change that leaves the image as it was loaded.
     std::string RoundTrip(const std::string& content)
     {
         WriteBytes(path_, content);
-        TMemIniFile(path_).UpdateFile();
+        TMemIniFile f(path_);
+        f.WriteString("Zusatz", "K", "1");
+        f.EraseSection("Zusatz");
+        f.UpdateFile();
         return ReadBytes(path_);
     }
     test::TempDir dir_;
@@ -43,6 +47,61 @@ TEST_F(MemIniFileTest, LoadsAndWritesBackInCanonicalForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundTrip(c.in), c.out) << c.name;
+}
+
+TEST_F(MemIniFileTest, UnchangedFileIsNotRewritten)
+{
+    const std::string content = "; Kommentar\r\n[Allgemein]\r\nSprache = EN\r\n";
+    WriteBytes(path_, content);
+    struct stat before{};
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+    TMemIniFile f(path_);
+    EXPECT_EQ(f.ReadString("Allgemein", "Sprache", "?"), "EN");
+    f.WriteString("allgemein", "sprache", "EN"); // the value it already has
+    f.DeleteKey("Allgemein", "Missing");
+    f.EraseSection("Missing");
+    f.UpdateFile();
+    struct stat after{};
+    ASSERT_EQ(stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadBytes(path_), content);
+}
+
+TEST_F(MemIniFileTest, EncodingOfTheFileIsKept)
+{
+    struct Case { const char* name; std::string in; std::string section; std::string value; std::string out; };
+    const Case cases[] = {
+        {"UTF-8 from a Linux editor stays UTF-8", "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\n", "Com-Ger\xC3\xA4te",
+         "/dev/b", "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
+        {"Windows-1252 stays Windows-1252", "[Com-Ger\xE4te]\r\nCom31=/dev/a\r\n", "Com-Ger\xC3\xA4te", "/dev/b",
+         "[Com-Ger\xE4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
+        {"a letter Windows-1252 lacks makes the file UTF-8", "[Com-Ger\xE4te]\r\nCom31=/dev/a\r\n",
+         "Com-Ger\xC3\xA4te", "/home/pawe\xC5\x82/s",
+         "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/home/pawe\xC5\x82/s\r\n\r\n"},
+        {"a byte order mark stays", "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\n", "Com-Ger\xC3\xA4te",
+         "/dev/b", "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
+        {"bytes that are no UTF-8 are Windows-1252", "[Com-Ger\xE4te]\r\nCom31=\xC3\xA4\xFF\r\n",
+         "Com-Ger\xC3\xA4te", "/dev/b", "[Com-Ger\xE4te]\r\nCom31=\xC3\xA4\xFF\r\nCom32=/dev/b\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(path_, c.in);
+        TMemIniFile f(path_);
+        EXPECT_NE(f.ReadString(c.section, "Com31", "missing"), "missing") << c.name;
+        f.WriteString(c.section, "Com32", c.value);
+        f.UpdateFile();
+        EXPECT_EQ(ReadBytes(path_), c.out) << c.name;
+    }
+}
+
+TEST_F(MemIniFileTest, SectionNameEndsAtTheFirstBracket)
+{
+    WriteBytes(path_, "[DeviceIDMapping] ; Zuordnung\r\n1A2=42\r\n  [ A ]b]\r\nK=1\r\nx[B]\r\nL=2\r\n");
+    TMemIniFile f(path_);
+    EXPECT_EQ(f.ReadString("DeviceIDMapping", "1A2", "?"), "42");
+    EXPECT_EQ(f.ReadString("A", "K", "?"), "1");
+    EXPECT_EQ(f.ReadString("A", "L", "?"), "2"); // "x[B]" is no section header
+    EXPECT_FALSE(f.SectionExists("B"));
 }
 
 TEST_F(MemIniFileTest, ReadsFirstOfDuplicatesWithoutRegardToCase)

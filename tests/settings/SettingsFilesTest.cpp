@@ -60,8 +60,21 @@ TEST_F(SettingsFilesTest, LocalFileIsLookedForInTheStartDirectoryFirst)
     EXPECT_EQ(FindLocalSettingsFile(), "");
     WriteBytes(prog_ + "Setting.Ini", "");
     EXPECT_EQ(FindLocalSettingsFile(), prog_ + "Setting.Ini");
+    WriteBytes(start_ + "setting.ini", ""); // as copied from Windows
+    EXPECT_EQ(FindLocalSettingsFile(), start_ + "setting.ini");
     WriteBytes(start_ + "Setting.Ini", "");
     EXPECT_EQ(FindLocalSettingsFile(), start_ + "Setting.Ini");
+}
+
+TEST_F(SettingsFilesTest, GlobalFileInAnotherLetterCaseIsWrittenUnderItsName)
+{
+    WriteBytes(prog_ + "Setting.Ini", "[INI-DATEI]\r\nGlobal=" + prog_ + "\r\n");
+    WriteBytes(prog_ + "BARVIK.INI", "");
+    ASSERT_TRUE(OpenSettings());
+    WriteGlobalString("DeviceIDMapping", "B0B", "7");
+    CloseSettings();
+    EXPECT_TRUE(ReadBytes(prog_ + "BARVIK.INI").ends_with("[DeviceIDMapping]\r\nB0B=7\r\n"));
+    EXPECT_FALSE(FileExists(prog_ + "Barvik.ini"));
 }
 
 TEST_F(SettingsFilesTest, MissingLocalFileWarnsAndCreatesNothing)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace barvik {
 namespace {
@@ -33,6 +35,30 @@ TEST_F(WriteThroughIniFileTest, ReadsLikeTheProfileFunctions)
     StringList values;
     file_.ReadSectionValues("deviceidmapping", values);
     EXPECT_EQ(values, (StringList{"1a2003f100b=42"}));
+}
+
+TEST_F(WriteThroughIniFileTest, SectionNameEndsAtTheFirstBracketAndTheRestStays)
+{
+    WriteBytes(path_, "[DeviceIDMapping] ; Zuordnung\r\n1A2=42\r\n");
+    EXPECT_EQ(file_.ReadString("DeviceIDMapping", "1A2", "?"), "42");
+    file_.WriteString("DeviceIDMapping", "B0B", "7");
+    EXPECT_EQ(ReadBytes(path_), "[DeviceIDMapping] ; Zuordnung\r\n1A2=42\r\nB0B=7\r\n");
+}
+
+TEST_F(WriteThroughIniFileTest, WritesKeepTheEncodingOfTheFile)
+{
+    struct Case { const char* name; std::string in; std::string value; std::string out; };
+    const Case cases[] = {
+        {"UTF-8", "[Ger\xC3\xA4te]\r\n", "\xC3\xBC", "[Ger\xC3\xA4te]\r\nK=\xC3\xBC\r\n"},
+        {"Windows-1252", "[Ger\xE4te]\r\n", "\xC3\xBC", "[Ger\xE4te]\r\nK=\xFC\r\n"},
+        {"Windows-1252 lacking the letter", "[Ger\xE4te]\r\n", "\xC5\x82", "[Ger\xC3\xA4te]\r\nK=\xC5\x82\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(path_, c.in);
+        file_.WriteString("Ger\xC3\xA4te", "K", c.value);
+        EXPECT_EQ(ReadBytes(path_), c.out) << c.name;
+        EXPECT_EQ(file_.ReadString("Ger\xC3\xA4te", "K", "?"), c.value) << c.name;
+    }
 }
 
 TEST_F(WriteThroughIniFileTest, ValuesAreCutAt2047Characters)
@@ -90,6 +116,33 @@ TEST_F(WriteThroughIniFileTest, RefusedWriteAndEraseRaiseRefusedDeleteIsIgnored)
     }
     EXPECT_NO_THROW(file_.DeleteKey("A", "K"));
     EXPECT_EQ(ReadBytes(path_), "[A]\r\nK=1\r\n");
+}
+
+TEST_F(WriteThroughIniFileTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    WriteBytes(path_, "[DeviceIDMapping]\r\n");
+    constexpr int kKeysEach = 200;
+    const auto writeKeys = [this](const std::string& prefix) {
+        for (int i = 0; i < kKeysEach; ++i)
+            file_.WriteString("DeviceIDMapping", prefix + std::to_string(i), std::to_string(i));
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            writeKeys("Kind");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    writeKeys("Eltern");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    StringList values;
+    file_.ReadSectionValues("DeviceIDMapping", values);
+    EXPECT_EQ(values.size(), 2u * kKeysEach);
 }
 
 TEST_F(WriteThroughIniFileTest, BadInputNeverCrashes)

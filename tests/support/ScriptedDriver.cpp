@@ -22,14 +22,14 @@ std::int32_t ScriptedDriver::csp2Init(std::int32_t port)
 std::int32_t ScriptedDriver::csp2WakeUp()
 {
     calls.push_back("csp2WakeUp");
-    return Current() ? Current()->wakeUpResult : -10;
+    return Current() ? Current()->wakeUpResult : kScannerNoAnswer;
 }
 
 std::int32_t ScriptedDriver::csp2DataAvailable()
 {
     calls.push_back("csp2DataAvailable");
     if (!Current())
-        return -10;
+        return kScannerNoAnswer;
     return Current()->dataAvailableResult.value_or(static_cast<std::int32_t>(Current()->packets.size()));
 }
 
@@ -37,7 +37,7 @@ std::int32_t ScriptedDriver::csp2ReadData()
 {
     calls.push_back("csp2ReadData");
     if (!Current())
-        return -10;
+        return kScannerNoAnswer;
     return Current()->readResult.value_or(static_cast<std::int32_t>(Current()->packets.size()));
 }
 
@@ -54,7 +54,7 @@ std::int32_t ScriptedDriver::csp2GetPacket(std::span<std::uint8_t> buffer, std::
 {
     calls.push_back("csp2GetPacket(" + std::to_string(index) + ")");
     if (!Current() || index < 0 || static_cast<std::size_t>(index) >= Current()->packets.size())
-        return -13;
+        return kNoSuchPacket;
     const cs1504::Bytes& packet = Current()->packets[static_cast<std::size_t>(index)];
     const std::size_t length = std::min(packet.size(), buffer.size());
     std::copy_n(packet.begin(), length, buffer.begin());
@@ -64,10 +64,7 @@ std::int32_t ScriptedDriver::csp2GetPacket(std::span<std::uint8_t> buffer, std::
 std::int32_t ScriptedDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text)
 {
     calls.push_back("csp2TimeStamp2Str");
-    const std::string formatted = cs1504::ScannerTimeText(cs1504::UnpackTime(cs1504::PackedTimeFromBytes(packedTime)));
-    const std::size_t length = std::min(formatted.size(), text.size() - 1);
-    std::copy_n(formatted.begin(), length, text.begin());
-    text[length] = '\0';
+    cs1504::WriteTimeStampText(packedTime, text);
     return 0;
 }
 
@@ -87,7 +84,7 @@ std::int32_t ScriptedDriver::csp2SetTime(std::span<const std::uint8_t, 6> time)
 {
     calls.push_back("csp2SetTime");
     if (!Current())
-        return -10;
+        return kScannerNoAnswer;
     Current()->timeSet.assign(time.begin(), time.end());
     return Current()->setTimeResult;
 }

@@ -93,13 +93,66 @@ TEST_F(TranslateTest, LastRecordWithOneFieldAndNoLineEndIsNotStored)
     EXPECT_EQ(t.FormKeys, (StringList{"A"}));
 }
 
-TEST_F(TranslateTest, BareLineFeedsRunTogether)
+TEST_F(TranslateTest, LinuxLineEndsEndRecordsAndNoTranslationIsLost)
 {
-    WriteBytes(Form(), "A;1\nB;2\nC;3\n");
+    const std::string french = "Abbrechen;Annuler\nSpeichern;Enregistrer\nSchlie\xDF" "en;Fermer\n"
+                               "\"Zwei\nZeilen\";\"Deux\nlignes\"\nHilfe;Aide\nEinstellungen;Param\xE8tres\n";
+    WriteBytes(Form("FR"), french);
+    tTranslate t(false);
+    t.SetLanguage("FR", false);
+    EXPECT_EQ(t.FormTranslations,
+              (StringList{"Annuler", "Enregistrer", "Fermer", "Deux#13#10lignes", "Aide", "Paramètres"}));
+    EXPECT_EQ(t.TranslateText("Schließen", kForm), "Fermer");
+    t.TranslateText("Neu", kForm);
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form("FR")), "Abbrechen;Annuler\r\nSpeichern;Enregistrer\r\nSchlie\xDF" "en;Fermer\r\n"
+                                     "\"Zwei\nZeilen\";\"Deux\nlignes\"\r\nHilfe;Aide\r\n"
+                                     "Einstellungen;Param\xE8tres\r\nNeu;\"\"\r\n");
+}
+
+TEST_F(TranslateTest, FileNeverLosesTranslationsToARewrite)
+{
+    WriteBytes(Form(), "A;1\r\nB;2\r\n");
     tTranslate t(false);
     t.SetLanguage("EN", false);
-    EXPECT_EQ(t.FormKeys, (StringList{"A"}));
-    EXPECT_EQ(t.FormTranslations, (StringList{"1B"}));
+    t.FormTranslations[1].clear(); // whatever emptied the list, the file keeps what it holds
+    t.TranslateText("Neu", kForm);
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(Form()), "A;1\r\nB;2\r\n");
+}
+
+TEST_F(TranslateTest, FileEncodingIsKept)
+{
+    struct Case { const char* name; std::string in; std::string newText; std::string out; };
+    const Case cases[] = {
+        {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e;Gr\xC3\xA9" "etings\n", "Schlie\xC3\x9F" "en",
+         "Gr\xC3\xBC\xC3\x9F" "e;Gr\xC3\xA9" "etings\r\nSchlie\xC3\x9F" "en;\"\"\r\n"},
+        {"UTF-8 with byte order mark", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e;G\r\n", "Neu",
+         "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e;G\r\nNeu;\"\"\r\n"},
+        {"Windows-1252", "Gr\xFC\xDF" "e;G\r\n", "Schlie\xC3\x9F" "en", "Gr\xFC\xDF" "e;G\r\nSchlie\xDF" "en;\"\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Form(), c.in);
+        tTranslate t(false);
+        t.SetLanguage("EN", false);
+        EXPECT_EQ(t.FormKeys.front(), "Grüße") << c.name;
+        t.TranslateText(c.newText, kForm);
+        t.SaveNewTexts();
+        EXPECT_EQ(ReadBytes(Form()), c.out) << c.name;
+    }
+}
+
+TEST_F(TranslateTest, FileNamedInAnotherLetterCaseIsUsedAndKeptUnderItsName)
+{
+    WriteBytes(dir_ / "barvik.en", "Abbrechen;Cancel\r\n");
+    tTranslate t(false);
+    t.SetLanguage("EN", false);
+    EXPECT_EQ(t.TranslateText("Abbrechen", kForm), "Cancel");
+    t.TranslateText("Neu", kForm);
+    SetProgramFile(dir_ / "Barvik (deleted)"); // the program file replaced by an update meanwhile
+    t.SaveNewTexts();
+    EXPECT_EQ(ReadBytes(dir_ / "barvik.en"), "Abbrechen;Cancel\r\nNeu;\"\"\r\n");
+    EXPECT_FALSE(FileExists(Form()));
 }
 
 TEST_F(TranslateTest, WhatIsRecordedAndWhat)

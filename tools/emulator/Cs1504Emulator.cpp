@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,13 +29,6 @@ std::string CommandName(std::uint8_t command)
     case cs1504::kGetTime: return "Zeit lesen";
     default: return "unbekannter Befehl " + std::to_string(command);
     }
-}
-
-cs1504::Bytes TimeBytes(const DateTimeParts& t)
-{
-    return {static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.minute), static_cast<std::uint8_t>(t.hour),
-            static_cast<std::uint8_t>(t.day),    static_cast<std::uint8_t>(t.month),
-            static_cast<std::uint8_t>((t.year - 2000) & 0xFF)};
 }
 
 void MakeRaw(int fd)
@@ -143,6 +137,12 @@ std::size_t Cs1504Emulator::BytesSent() const
     return bytesSent_;
 }
 
+std::size_t Cs1504Emulator::BytesWaitingForHost() const
+{
+    int waiting = 0;
+    return ioctl(slave_, FIONREAD, &waiting) == 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
 void Cs1504Emulator::SetClock(const DateTimeParts& time)
 {
     clockBase_ = EncodeDateTimeOrZero(time);
@@ -171,7 +171,7 @@ void Cs1504Emulator::Run()
             const cs1504::FrameCheck check = cs1504::CheckCommand(pending);
             if (check.state == cs1504::FrameState::Incomplete)
                 break;
-            if (check.state == cs1504::FrameState::Invalid) {
+            if (check.state != cs1504::FrameState::Complete) {
                 pending.erase(pending.begin()); // resynchronise on the next byte
                 continue;
             }
@@ -235,13 +235,13 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
         return data;
     case cs1504::kSetTime: {
         const auto t = cs1504::FrameData(command);
-        SetClock({2000 + t[6], t[5], t[4], t[3], t[2], t[1], 0});
+        SetClock(cs1504::ClockFromBytes(t.subspan(1).first<cs1504::kTimeLength>()));
         data.assign(t.begin(), t.end());
         return data;
     }
     case cs1504::kGetTime: {
         data.push_back(cs1504::kAcknowledge);
-        const cs1504::Bytes time = TimeBytes(ClockNowLocked());
+        const auto time = cs1504::ClockBytes(ClockNowLocked());
         data.insert(data.end(), time.begin(), time.end());
         return data;
     }
@@ -264,8 +264,21 @@ void Cs1504Emulator::Send(cs1504::Bytes frame, std::uint8_t command)
         for (std::size_t i = 0; i < frame.size(); ++i)
             frame[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 37));
         break;
+    case EmulatorFault::Endless: SendEndlessly(frame); return;
     }
     Write(frame);
+}
+
+// The frame without its end, then one record after another until the emulator stops.
+void Cs1504Emulator::SendEndlessly(const cs1504::Bytes& frame)
+{
+    Write(cs1504::Bytes(frame.begin(), frame.begin() + std::min<std::ptrdiff_t>(2 + cs1504::kDeviceIdLength,
+                                                                                   static_cast<std::ptrdiff_t>(frame.size()))));
+    const cs1504::Bytes record = cs1504::EncodeRecord(0x16, "4001234", {2024, 3, 7, 14, 5, 9, 0});
+    while (!stop_) {
+        Write(record);
+        std::this_thread::sleep_for(config_.endlessRecordGap);
+    }
 }
 
 void Cs1504Emulator::Write(const cs1504::Bytes& bytes)

@@ -21,8 +21,9 @@ struct EmulatedScan {
     DateTimeParts time;
 };
 
-// Ways the emulated scanner can misbehave, for tests.
-enum class EmulatorFault { None, NoAnswer, LateAnswer, WrongCrc, Truncated, Garbage };
+// Ways the emulated scanner can misbehave, for tests. Endless: the answer's start, then well-formed
+// records one after another, never the end.
+enum class EmulatorFault { None, NoAnswer, LateAnswer, WrongCrc, Truncated, Garbage, Endless };
 
 struct EmulatorConfig {
     std::array<std::uint8_t, cs1504::kDeviceIdLength> deviceId{0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
@@ -35,6 +36,7 @@ struct EmulatorConfig {
     EmulatorFault fault = EmulatorFault::None;
     std::optional<std::uint8_t> faultOnlyFor; // the command the fault applies to; default: every one
     std::chrono::milliseconds lateBy{3000};
+    std::chrono::milliseconds endlessRecordGap{20}; // pause between the records of an endless answer
     int sleepThroughInterrogates = 0;         // asleep at start, ignoring this many interrogates
     int interrogatesToWakeAfterPowerDown = 2; // ignored after a power down before it answers again
     std::string linkPath;                     // a symbolic link to the device, made and removed
@@ -62,6 +64,8 @@ public:
     bool Asleep() const;
     std::size_t BytesReceived() const;
     std::size_t BytesSent() const;
+    // Bytes sent that wait on the program's side, not yet read.
+    std::size_t BytesWaitingForHost() const;
 
 private:
     void Run();
@@ -69,6 +73,7 @@ private:
     std::optional<cs1504::Bytes> AnswerData(const cs1504::Bytes& command);
     void Send(cs1504::Bytes frame, std::uint8_t command);
     void Write(const cs1504::Bytes& bytes);
+    void SendEndlessly(const cs1504::Bytes& frame);
     void SetClock(const DateTimeParts& time);
     DateTimeParts ClockNowLocked() const;
     std::string StateText() const;

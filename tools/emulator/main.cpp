@@ -2,6 +2,7 @@
 // it without hardware. Prints the device path, then a line for every command it receives.
 #include "download/ScannerTime.h"
 #include "emulator/Cs1504Emulator.h"
+#include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/TextUtils.h"
 
@@ -24,7 +25,7 @@ const char* const kUsage = R"(Aufruf: cs1504-emulator [Optionen]
   --scans DATEI        Scans aus einer Datei: je Zeile "CODE [TT.MM.JJJJ hh:mm:ss]", # für Kommentare
   --link PFAD          legt einen symbolischen Verweis PFAD auf das Gerät an
   --paced              antwortet mit der echten Leitungsgeschwindigkeit (9600 Baud)
-  --fault ART          none, no-answer, late, wrong-crc, truncated, garbage
+  --fault ART          none, no-answer, late, wrong-crc, truncated, garbage, endless
   --sleep N            schläft beim Start, die ersten N Interrogates bleiben unbeantwortet
 Beendet sich mit Strg+C oder SIGTERM.
 )";
@@ -47,9 +48,9 @@ EmulatedScan ParseScan(const std::string& text, char timeSeparator)
 {
     const std::size_t at = text.find(timeSeparator);
     EmulatedScan scan;
-    scan.barcode = Trim(text.substr(0, at));
+    scan.barcode = EncodeCp1252(Trim(text.substr(0, at))); // the scanner holds one byte per character
     scan.time = at == std::string::npos ? NowParts() : ParseTime(Trim(text.substr(at + 1)));
-    if (scan.barcode.empty() || scan.barcode.size() > 90)
+    if (scan.barcode.empty() || scan.barcode.size() > cs1504::kMaxBarcodeLength)
         Fail("ungültiger Barcode in \"" + text + "\"");
     return scan;
 }
@@ -73,6 +74,7 @@ EmulatorFault ParseFault(const std::string& name)
     if (name == "wrong-crc") return EmulatorFault::WrongCrc;
     if (name == "truncated") return EmulatorFault::Truncated;
     if (name == "garbage") return EmulatorFault::Garbage;
+    if (name == "endless") return EmulatorFault::Endless;
     Fail("unbekannte Störung \"" + name + "\"");
 }
 
