@@ -345,13 +345,18 @@ void TfmMain::RunImport()
     SaveDownloadInfoLog();
 }
 
+// A second run within the same second (another Barvik, or a quick second click) gets the same name
+// with "_2", "_3" before "_Downloadinfo.txt": no run's log replaces another's.
 void TfmMain::SaveDownloadInfoLog() const
 {
-    const std::string dir = ProgramDirectory() + "Log/";
-    const std::string path = dir + FormatDateTime("yyyy-mm-dd_hh-nn-ss", NowParts()) + "_Downloadinfo.txt";
+    const std::string stamp = ProgramDirectory() + "Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", NowParts());
+    const std::string content = EncodeCp1252(JoinLinesCrLf(MessageList));
     try {
-        ForceDirectories(dir);
-        ReplaceFileAtomically(path, EncodeCp1252(JoinLinesCrLf(MessageList)));
+        ForceDirectories(ExtractFileDir(stamp));
+        for (int n = 1; !CreateFileAtomically(stamp + (n == 1 ? "" : "_" + std::to_string(n)) + "_Downloadinfo.txt",
+                                              content);
+             ++n) {
+        }
     } catch (const FileError& e) {
         throw Error("Die Downloadinfo \"" + e.Path() + "\" kann nicht geschrieben werden. " + e.Reason());
     }

@@ -34,7 +34,7 @@ termios LineSettings(const termios& current)
 {
     termios t = current;
     cfmakeraw(&t);
-    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | CRTSCTS);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | CRTSCTS | CMSPAR);
     t.c_cflag |= CS8 | PARENB | PARODD | CLOCAL | CREAD;
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     t.c_cc[VMIN] = 0;
@@ -110,12 +110,22 @@ std::int32_t Cs1504SerialDriver::OpenDevice(const std::string& path)
     if (tcgetattr(fd, &saved) != 0)
         return fail(kPortCannotConfigure);
     const termios wanted = LineSettings(saved);
+    // Reset to the same settings without parity first. A run that was killed leaves its own settings
+    // behind, and a pseudo-terminal, which cannot take parity, refuses a change in which nothing is
+    // left that it can take.
+    termios reset = wanted;
+    reset.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+    tcsetattr(fd, TCSANOW, &reset);
     termios applied{};
     if (tcsetattr(fd, TCSANOW, &wanted) != 0 || tcgetattr(fd, &applied) != 0 || !SettingsTaken(fd, applied, wanted)) {
         tcsetattr(fd, TCSANOW, &saved);
         return fail(kPortCannotConfigure);
     }
-    ioctl(fd, TIOCEXCL);
+    // The exclusive-use flag keeps other programs from opening a real port; the kernel drops it with
+    // the last close, also of a killed run. A pseudo-terminal keeps it for as long as its other side
+    // is open, so a killed run would shut everyone but root out of it; there the lock alone serves.
+    if (!IsPseudoTerminal(fd))
+        ioctl(fd, TIOCEXCL);
     // Cradles may take power or a wake signal from DTR and RTS; a device without modem lines refuses.
     const int lines = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd, TIOCMBIS, &lines);
@@ -131,7 +141,7 @@ void Cs1504SerialDriver::ReleaseDevice()
     if (fd_ < 0)
         return;
     ioctl(fd_, TIOCNXCL);
-    tcsetattr(fd_, TCSANOW, &savedSettings_);
+    tcsetattr(fd_, TCSANOW, &savedSettings_); // may be refused (see OpenDevice); the next open resets
     close(fd_); // also releases the lock
     fd_ = -1;
     wakeUp_.reset();

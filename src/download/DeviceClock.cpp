@@ -19,10 +19,11 @@ void TSymbolReader::SetAllClocks()
     for (const std::string& entry : Ports) {
         if (OpenPort(StrToIntDef(entry, 0)) != 0)
             continue;
-        const bool set = SetDeviceClock();
-        Notify(FormatText(set ? msgTimeSet_ : msgTimeNotSet_, {GetDeviceId()}));
-        FlushRawLog();
-        driver_.csp2Restore();
+        WithOpenPort([this] {
+            const bool set = SetDeviceClock();
+            Notify(FormatText(set ? msgTimeSet_ : msgTimeNotSet_, {GetDeviceId()}));
+            FlushRawLog();
+        });
     }
 }
 

@@ -43,6 +43,8 @@ std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t per
         value3.clear();
         value2 = 0;
     }
+    // A barcode may hold any byte; a line break in it would cut the fixed-layout line in two.
+    std::replace_if(value3.begin(), value3.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     const std::size_t width = FileWidth(value3);
     if (width < 15)
         value3.append(15 - width, '0');

@@ -42,6 +42,10 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
     msgLogFailed_ = translator_.TranslateText("Die Logdatei konnte nicht erstellt werden.", kMessages);
     msgTimeSet_ = translator_.TranslateText("Die Zeit wurde an Geräte %0:s übertragen.", kMessages);
     msgTimeNotSet_ = translator_.TranslateText("ACHTUNG!! Die Zeit nicht wurde an Geräte %0:s übertragen.", kMessages);
+    msgNotCleared_ = translator_.TranslateText(
+        "ACHTUNG!! Das Gerät von Person %0:s an COM%1:s hat das Löschen der Barcodes nicht bestätigt. Sie sind in "
+        "der Linear-Datei und können beim nächsten Download ein zweites Mal ankommen.",
+        kMessages);
     msgReadFailed_ = translator_.TranslateText(
         "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
     for (const auto& [code, text] : ReadFailureTexts())
@@ -66,6 +70,17 @@ std::int32_t TSymbolReader::OpenPort(std::int32_t port)
 {
     const std::int32_t result = driver_.csp2Init(port);
     return result == 0 || result == 1 ? 0 : result;
+}
+
+void TSymbolReader::WithOpenPort(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        driver_.csp2Restore();
+        throw;
+    }
+    driver_.csp2Restore();
 }
 
 void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
@@ -116,11 +131,12 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
             continue;
         }
         readFailure_ = 0;
-        const bool ready = IsDataReady(port);
-        CodeSite().SendNamedBoolean("DataAvailable", ready);
-        if (ready)
-            DownloadDevice(port);
-        driver_.csp2Restore();
+        WithOpenPort([&] {
+            const bool ready = IsDataReady(port);
+            CodeSite().SendNamedBoolean("DataAvailable", ready);
+            if (ready)
+                DownloadDevice(port);
+        });
         if (readFailure_ != 0)
             summary += "-Error:" + std::to_string(readFailure_);
         result = true;
@@ -130,7 +146,9 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
 // the scanner keeps them (the next pass reads them again), the records and their raw log lines are
-// dropped, the port is released and the error ends the pass.
+// dropped and the error ends the pass. A clear that the scanner does not acknowledge keeps the
+// lines: the scans may or may not be gone, and taking the lines back could lose them; the user is
+// told that they may arrive once more.
 void TSymbolReader::DownloadDevice(std::int32_t port)
 {
     const std::int32_t count = driver_.csp2ReadData();
@@ -173,14 +191,15 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
                 WriteLinearFile();
             } catch (...) {
                 FreeRecords();
-                driver_.csp2Restore();
                 throw;
             }
         }
         for (const RawLogEntry& entry : rawLog)
             AddRawLogEntry(entry);
-        driver_.csp2ClearData();
+        const bool cleared = driver_.csp2ClearData() == 0;
         Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+        if (!cleared && count > 0)
+            Notify(FormatText(msgNotCleared_, {std::to_string(person), std::to_string(port)}));
     }
     SetDeviceClock();
     FlushRawLog();
@@ -192,9 +211,10 @@ void TSymbolReader::ReadFirstDeviceId(std::string& id)
     for (const std::string& entry : Ports) {
         if (OpenPort(StrToIntDef(entry, 0)) != 0)
             continue;
-        if (driver_.csp2ReadData() >= 0)
-            id = GetDeviceId();
-        driver_.csp2Restore();
+        WithOpenPort([&] {
+            if (driver_.csp2ReadData() >= 0)
+                id = GetDeviceId();
+        });
         if (!id.empty())
             return;
     }

@@ -63,6 +63,9 @@ private:
     };
 
     std::int32_t OpenPort(std::int32_t port);
+    // Runs work on the open port and ends the connection afterwards, also when work throws, so that
+    // no error leaves a port held.
+    void WithOpenPort(const std::function<void()>& work);
     bool IsDataReady(std::int32_t port);
     std::string GetDeviceId();
     void DownloadDevice(std::int32_t port);
@@ -91,6 +94,7 @@ private:
     std::string msgLogFailed_;
     std::string msgTimeSet_;
     std::string msgTimeNotSet_;
+    std::string msgNotCleared_;
     std::string msgReadFailed_;
     std::map<std::int32_t, std::string> readFailureReasons_;
 };

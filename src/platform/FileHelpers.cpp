@@ -6,14 +6,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace barvik {
+
+void (*BetweenOpenAndLockHook)() = nullptr;
+
 namespace {
+
+using namespace std::chrono;
+
+// Temporary files of atomic writes are named "<target>.barvik-XXXXXX" and locked by their writer, so
+// that one a killed process left behind can be told from one still being written.
+constexpr std::string_view kTemporaryInfix = ".barvik-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+// Older than this and unlocked, a temporary file belongs to no writer any more.
+constexpr seconds kStaleTemporaryAge{60};
+constexpr milliseconds kLockRetryInterval{20};
 
 [[noreturn]] void ThrowFileError(const std::string& path, int errorNumber)
 {
@@ -101,6 +117,139 @@ std::string ResolvedPath(const std::string& path)
     return realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
 }
 
+
+std::string DirectoryOf(const std::string& path)
+{
+    const std::string dir = ExtractFileDir(path);
+    return dir.empty() ? "." : dir;
+}
+
+void SyncDirectoryOf(const std::string& path)
+{
+    const FileDescriptor dir(open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        fsync(dir.Get());
+}
+
+bool IsStaleTemporary(const std::string& path)
+{
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info{};
+    if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const auto modified = system_clock::time_point(seconds(info.st_mtim.tv_sec));
+    return modified < system_clock::now() - kStaleTemporaryAge && flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporary files of target that a killed writer left behind; each is a full copy.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::string prefix = ExtractFileName(target) + std::string(kTemporaryInfix);
+    const std::string dir = DirectoryOf(target);
+    DIR* entries = opendir(dir.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix))
+            continue;
+        const std::string path = dir + "/" + std::string(name);
+        if (IsStaleTemporary(path))
+            unlink(path.c_str());
+    }
+    closedir(entries);
+}
+
+// A temporary file beside the target, removed again unless it was renamed into place.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::string& target, const std::string& shownPath)
+        : path_(target + std::string(kTemporaryInfix) + std::string(kTemporaryRandomLength, 'X')),
+          shownPath_(shownPath),
+          fd_(mkostemp(path_.data(), O_CLOEXEC))
+    {
+        if (fd_.Get() < 0)
+            ThrowFileError(shownPath_, errno);
+        flock(fd_.Get(), LOCK_EX | LOCK_NB);
+    }
+    ~TemporaryFile()
+    {
+        if (!renamed_)
+            unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    void Renamed() { renamed_ = true; }
+
+    // The bytes reach the disk with the mode given; previous: the last-write time to move past.
+    void Write(std::string_view bytes, mode_t mode, const timespec* previous)
+    {
+        WriteAll(fd_.Get(), bytes, shownPath_);
+        if (fchmod(fd_.Get(), mode) != 0)
+            ThrowFileError(shownPath_, errno);
+        if (previous != nullptr)
+            MoveLastWriteTimePast(fd_.Get(), *previous, shownPath_);
+        if (fsync(fd_.Get()) != 0)
+            ThrowFileError(shownPath_, errno);
+    }
+
+private:
+    std::string path_;
+    std::string shownPath_;
+    FileDescriptor fd_;
+    bool renamed_ = false;
+};
+
+// False when the target exists.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without that rename: a hard link, which no more replaces a name, then the old name goes.
+    if ((errno == EINVAL || errno == ENOSYS) && link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    ThrowFileError(to, errno);
+}
+
+enum class LockResult { Locked, Held, HeldByRecordLock, Failed };
+
+// The fcntl lock comes first: it is the one whose holder can be told apart. A record lock (fcntl or
+// lockf) belongs to some other program, which will not let go soon; a lock on an open file
+// description or a flock may be another Barvik run's, which ends within moments. On Failed, errno
+// holds the reason.
+LockResult LockWholeFile(int fd)
+{
+    struct flock wanted{};
+    wanted.l_type = F_WRLCK;
+    wanted.l_whence = SEEK_SET; // from the start, length 0: the whole file, however long it grows
+    if (fcntl(fd, F_OFD_SETLK, &wanted) != 0) {
+        if (errno != EAGAIN && errno != EACCES)
+            return LockResult::Failed;
+        struct flock holder = wanted;
+        if (fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid > 0)
+            return LockResult::HeldByRecordLock;
+        return LockResult::Held;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? LockResult::Held : LockResult::Failed;
+    return LockResult::Locked;
+}
+
+// The path names the opened file: it was not removed or replaced before the lock was taken.
+bool StillNamedBy(int fd, const std::string& path)
+{
+    struct stat opened{};
+    struct stat named{};
+    return fstat(fd, &opened) == 0 && opened.st_nlink > 0 && stat(path.c_str(), &named) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 } // namespace
 
 bool FileExists(const std::string& path)
@@ -162,41 +311,50 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
         if (access(target.c_str(), W_OK) != 0)
             ThrowFileError(path, errno);
     }
-
-    std::string temporary = target + ".XXXXXX";
-    const FileDescriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.Get() < 0)
+    RemoveStaleTemporaries(target);
+    TemporaryFile temporary(target, path);
+    temporary.Write(bytes, exists ? (info.st_mode & 07777) : DefaultFileMode(),
+                    exists ? &info.st_mtim : nullptr);
+    if (rename(temporary.Path().c_str(), target.c_str()) != 0)
         ThrowFileError(path, errno);
-    try {
-        WriteAll(fd.Get(), bytes, path);
-        if (fchmod(fd.Get(), exists ? (info.st_mode & 07777) : DefaultFileMode()) != 0)
-            ThrowFileError(path, errno);
-        if (exists)
-            MoveLastWriteTimePast(fd.Get(), info.st_mtim, path);
-        if (fsync(fd.Get()) != 0)
-            ThrowFileError(path, errno);
-        if (rename(temporary.c_str(), target.c_str()) != 0)
-            ThrowFileError(path, errno);
-    } catch (...) {
-        unlink(temporary.c_str());
-        throw;
-    }
-    const FileDescriptor dir(open(ExtractFileDir(target).empty() ? "." : ExtractFileDir(target).c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0)
-        fsync(dir.Get());
+    temporary.Renamed();
+    SyncDirectoryOf(target);
 }
 
-ExclusiveFile::ExclusiveFile(std::string path) : path_(std::move(path))
+bool CreateFileAtomically(const std::string& path, std::string_view bytes)
 {
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, DefaultFileMode());
-    if (fd_ < 0)
-        ThrowFileError(path_, errno);
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (FileExists(path) || DirectoryExists(path))
+        return false;
+    TemporaryFile temporary(path, path);
+    temporary.Write(bytes, DefaultFileMode(), nullptr);
+    if (!RenameWithoutReplacing(temporary.Path(), path))
+        return false;
+    temporary.Renamed();
+    SyncDirectoryOf(path);
+    return true;
+}
+
+ExclusiveFile::ExclusiveFile(std::string path, milliseconds lockWait) : path_(std::move(path))
+{
+    const auto deadline = steady_clock::now() + lockWait;
+    for (;;) {
+        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, DefaultFileMode());
+        if (fd_ < 0)
+            ThrowFileError(path_, errno);
+        if (BetweenOpenAndLockHook != nullptr)
+            BetweenOpenAndLockHook();
+        const LockResult lock = LockWholeFile(fd_);
+        if (lock == LockResult::Locked && StillNamedBy(fd_, path_))
+            return;
         const int error = errno;
-        close(fd_);
+        close(fd_); // also drops whatever lock was taken
         fd_ = -1;
-        ThrowFileError(path_, error);
+        if (lock == LockResult::Failed)
+            ThrowFileError(path_, error);
+        if (lock == LockResult::HeldByRecordLock || (lock == LockResult::Held && steady_clock::now() >= deadline))
+            ThrowFileError(path_, EWOULDBLOCK);
+        if (lock == LockResult::Held)
+            std::this_thread::sleep_for(kLockRetryInterval);
     }
 }
 
@@ -247,6 +405,9 @@ void ExclusiveFile::AppendDurably(std::string_view bytes)
 
 void ExclusiveFile::Remove()
 {
+    // A program that ignores the lock may have put another file under the name; that one stays.
+    if (!StillNamedBy(fd_, path_))
+        return;
     if (unlink(path_.c_str()) != 0)
         ThrowFileError(path_, errno);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,15 +21,28 @@ std::string ReadFileBytes(const std::string& path);
 // Replaces the file's whole content: the bytes go to a temporary file beside it, reach the disk,
 // and are renamed over the target, so a crash or a full disk never leaves half a file. A target
 // that may not be written (no write permission, or no write bit at all, which stands for the
-// read-only attribute even for root) is refused before anything is written. Throws FileError.
+// read-only attribute even for root) is refused before anything is written. Temporary files of
+// this target that a killed process left behind are removed first. Throws FileError.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// Writes a new file the same way, but never over an existing one: false when the path exists. A new
+// name has no earlier temporary files to remove, and the directory is not searched for them.
+bool CreateFileAtomically(const std::string& path, std::string_view bytes);
 
-// A file opened for reading and appending under an exclusive advisory lock (flock) that every
-// Barvik process honours. Opening fails at once when another process holds the lock.
+// How long opening an ExclusiveFile waits for a lock that another Barvik run may hold.
+inline constexpr std::chrono::milliseconds kLockWait{5000};
+// Called between opening and locking an ExclusiveFile; tests widen that moment with it.
+extern void (*BetweenOpenAndLockHook)();
+
+// A file opened for reading and appending under two exclusive advisory locks held together: flock,
+// which every Barvik process takes, and an fcntl lock on the open file description, which programs
+// using fcntl or lockf see. A holder of either keeps Barvik out. Once locked, the path still names
+// the opened file (a file removed or replaced in the meantime is opened again), so nothing is ever
+// written into a file that no longer has a name.
 class ExclusiveFile {
 public:
-    // Opens the file, creating it when missing. Throws FileError.
-    explicit ExclusiveFile(std::string path);
+    // Opens the file, creating it when missing. A lock that may be another Barvik's is waited for up
+    // to lockWait; a program's fcntl or lockf record lock is refused at once. Throws FileError.
+    explicit ExclusiveFile(std::string path, std::chrono::milliseconds lockWait = kLockWait);
     ~ExclusiveFile();
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;

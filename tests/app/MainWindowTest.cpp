@@ -239,7 +239,7 @@ private slots:
     {
         Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         auto window = Window();
-        test::LockHolder other(Path("Linear.txt"));
+        test::LockHolder other(Path("Linear.txt"), test::LockHolder::Kind::RecordLock);
         window->tiUpdateTimer();
         QCOMPARE(ui_->errors.size(), std::size_t(1));
         QVERIFY(ui_->errors[0].find("Die Datei wird von einem anderen Prozess verwendet.") != std::string::npos);
@@ -262,6 +262,20 @@ private slots:
         QCOMPARE(memo, (QStringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt",
                                     "Port, 1", "Manueller Download durchgeführt"}));
         QCOMPARE(test::ReadBytes(InfoLog()), std::string("Port, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+    }
+
+    void runsInOneSecondKeepEachTheirInfoLog()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->btCheckDataClick();
+        window->btCheckDataClick();
+        window->btCheckDataClick();
+        const std::string stamp = Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)));
+        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\n"
+                                                         "Manueller Download durchgef\xFChrt\r\n"));
+        QCOMPARE(test::ReadBytes(stamp + "_2_Downloadinfo.txt"), std::string("Port, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+        QVERIFY(FileExists(stamp + "_3_Downloadinfo.txt"));
     }
 
     void settingsAreLoadedAndWrittenBack()

@@ -135,7 +135,7 @@ private slots:
     void lockedLinearFileEndsWithAnErrorAndKeepsTheScans()
     {
         test::WriteBytes(Path("Linear.txt"), "");
-        test::LockHolder other(Path("Linear.txt"));
+        test::LockHolder other(Path("Linear.txt"), test::LockHolder::Kind::RecordLock);
         QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitRunFailed);
         QVERIFY2(stderr_.contains(QStringLiteral("Die Datei wird von einem anderen Prozess verwendet.")), qPrintable(stderr_));
         QCOMPARE(first_->RemainingScans(), std::size_t(2));

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <thread>
@@ -187,6 +189,32 @@ TEST_F(SerialDriverTest, RestoreGivesBackTheTerminalSettings)
     const termios after = settings();
     EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+// A run killed while it talks to the scanner releases nothing: the next run must still get the port.
+TEST_F(SerialDriverTest, PortOfAKilledRunOpensForTheNextRun)
+{
+    Start(ScannerWith({"1"}));
+    const std::string path = emulator_->DevicePath();
+    const pid_t killed = fork();
+    if (killed == 0) {
+        Cs1504SerialDriver doomed([&path](int) { return path; });
+        if (doomed.csp2Init(1) != 0 || doomed.csp2WakeUp() != 0)
+            _exit(1);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run to be killed could not talk to the scanner";
+
+    const int fd = open(emulator_->TerminalPath().c_str(), O_RDWR | O_NOCTTY);
+    int exclusive = -1;
+    ioctl(fd, TIOCGEXCL, &exclusive);
+    close(fd);
+    EXPECT_EQ(exclusive, 0); // else no one but root could open it
+    ASSERT_EQ(driver_.csp2Init(1), 0);
+    EXPECT_EQ(driver_.csp2ReadData(), 1);
+    driver_.csp2Restore();
 }
 
 TEST_F(SerialDriverTest, ReadsRecordsOfEveryLengthTheProtocolCarries)

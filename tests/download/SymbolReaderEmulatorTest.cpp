@@ -89,7 +89,7 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
     auto reader = MakeReader(driver_, {"1", "3"});
     std::string summary;
     {
-        test::LockHolder other(LinearFile());
+        test::LockHolder other(LinearFile(), test::LockHolder::Kind::RecordLock);
         EXPECT_THROW(reader->DownloadAllPorts(summary), Error);
         EXPECT_EQ(first_.RemainingScans(), 3u);
         EXPECT_EQ(second_.RemainingScans(), 1u); // the pass ended before port 3
@@ -99,6 +99,22 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
     EXPECT_EQ(ReadBytes(LinearFile()), kLinearOfPersons42And7);
     EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), kScansOfPerson42);
     EXPECT_EQ(first_.RemainingScans(), 0u);
+}
+
+// The scanner deletes its scans but its answer is garbled: whether they are gone is not known.
+TEST_F(SymbolReaderEmulatorTest, ClearWithoutAValidAnswerIsReported)
+{
+    EmulatorConfig config = Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}});
+    config.fault = EmulatorFault::WrongCrc;
+    config.faultOnlyFor = cs1504::kClearBarcodes;
+    Cs1504Emulator garbled(config);
+    Cs1504SerialDriver driver([&garbled](int) { return garbled.DevicePath(); });
+    auto reader = MakeReader(driver, {"33"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("ACHTUNG!! Das Gerät von Person 7 an COM33 hat das Löschen", 0), 0u) << messages[1];
 }
 
 TEST_F(SymbolReaderEmulatorTest, LongBarcodeBesideAShortOne)

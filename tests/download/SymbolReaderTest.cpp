@@ -1,9 +1,13 @@
 #include "download/EngineFixture.h"
+#include "download/Cs1504SerialDriver.h"
 #include "platform/Error.h"
 #include "support/LockHolder.h"
 #include "support/ScriptedDriver.h"
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace barvik {
 namespace {
@@ -267,7 +271,7 @@ TEST_F(SymbolReaderTest, LinearFileLockedByAnotherProcess)
     WriteBytes(LinearFile(), "earlier\r\n");
     std::string summary;
     {
-        test::LockHolder other(LinearFile());
+        test::LockHolder other(LinearFile(), test::LockHolder::Kind::RecordLock);
         try {
             reader->DownloadAllPorts(summary);
             FAIL() << "wrote a locked Linear file";
@@ -313,6 +317,62 @@ TEST_F(SymbolReaderTest, LinearFileWithoutLinesIsRemoved)
     EXPECT_EQ(ReadBytes(LinearFile()), "\r\n");
     reader->LinearFileName.clear();
     EXPECT_THROW(reader->WriteLinearFile(), Error);
+}
+
+// Another run that finds nothing creates the Linear file and removes it again, over and over, while
+// this one appends; the moment between opening the file and locking it is widened, so that the
+// removal often falls into it.
+TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
+{
+    ScriptedDriver driver;
+    const pid_t remover = fork();
+    if (remover == 0) {
+        auto other = MakeReader(driver);
+        try {
+            for (;;)
+                other->WriteLinearFile();
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    BetweenOpenAndLockHook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    auto reader = MakeReader(driver);
+    constexpr int kAppends = 40;
+    for (int i = 0; i < kAppends; ++i) {
+        reader->Records.push_back({"2" + std::to_string(100000 + i), 42, "02:05:09 PM 03/07/24"});
+        reader->WriteLinearFile();
+    }
+    BetweenOpenAndLockHook = nullptr;
+    kill(remover, SIGKILL);
+    int status = 0;
+    waitpid(remover, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the removing run failed";
+    const std::string content = ReadBytes(LinearFile());
+    for (int i = 0; i < kAppends; ++i)
+        EXPECT_NE(content.find("-2" + std::to_string(100000 + i) + "-00-00\r\n"), std::string::npos) << i;
+}
+
+TEST_F(SymbolReaderTest, ClearThatTheScannerDoesNotAcknowledgeKeepsTheLinesAndSaysSo)
+{
+    ScriptedDriver driver;
+    driver.scanners[31] = MappedScanner({"31234", "217"});
+    driver.scanners[31].clearResult = kScannerBadAnswer;
+    auto reader = MakeReader(driver, {"31"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n";
+    EXPECT_EQ(ReadBytes(LinearFile()), line);
+    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.",
+                                    "ACHTUNG!! Das Gerät von Person 42 an COM31 hat das Löschen der Barcodes nicht "
+                                    "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein "
+                                    "zweites Mal ankommen."}));
+
+    // The scans stayed on this scanner and arrive once more, as announced.
+    driver.scanners[31].clearResult = 0;
+    messages.clear();
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), line + line);
+    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen."}));
 }
 
 TEST_F(SymbolReaderTest, SetAllClocks)

@@ -1,10 +1,15 @@
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
+#include "support/LockHolder.h"
 #include "support/TempDir.h"
+
+#include <cstdio>
+#include <thread>
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +19,7 @@
 namespace barvik {
 namespace {
 
+using namespace std::chrono;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
@@ -105,6 +111,50 @@ TEST(FileHelpers, ReplaceOnAFullDiskKeepsTheOldFile)
     EXPECT_EQ(RegularFileCount(dir.Path()), 1);
 }
 
+// A killed writer leaves its temporary file behind; the next write of the same file removes it, but
+// nothing that may still be written or that is not its own.
+TEST(FileHelpers, StaleTemporaryFilesGoWithTheNextWrite)
+{
+    TempDir dir;
+    const auto makeFile = [&dir](const std::string& name, bool old) {
+        WriteBytes(dir / name, "a full copy");
+        if (old) {
+            const timespec hourAgo{time(nullptr) - 3600, 0};
+            const timespec times[2] = {hourAgo, hourAgo};
+            utimensat(AT_FDCWD, (dir / name).c_str(), times, 0);
+        }
+    };
+    struct Row {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"Setting.Ini.barvik-a1B2c3", true, true},
+        {"Setting.Ini.barvik-x9Y8z7", false, false}, // may be another run's write in progress
+        {"Setting.Ini.barvik-a1B2c", true, false},   // not a name this program makes
+        {"Setting.Ini.a1B2c3", true, false},
+        {"Other.Ini.barvik-a1B2c3", true, false},    // another file's: goes when that one is written
+    };
+    for (const Row& row : rows)
+        makeFile(row.name, row.old);
+    ReplaceFileAtomically(dir / "Setting.Ini", "[Allgemein]\r\n");
+    for (const Row& row : rows)
+        EXPECT_EQ(FileExists(dir / row.name), !row.removed) << row.name;
+    EXPECT_EQ(ReadBytes(dir / "Setting.Ini"), "[Allgemein]\r\n");
+}
+
+TEST(FileHelpers, CreateFileAtomicallyNeverReplaces)
+{
+    TempDir dir;
+    const std::string path = dir / "info.txt";
+    EXPECT_TRUE(CreateFileAtomically(path, "first\r\n"));
+    EXPECT_FALSE(CreateFileAtomically(path, "second\r\n"));
+    EXPECT_EQ(ReadBytes(path), "first\r\n");
+    EXPECT_EQ(RegularFileCount(dir.Path()), 1);
+    EXPECT_THROW(CreateFileAtomically(dir / "no/such/dir/info.txt", "x"), FileError);
+}
+
 TEST(FileHelpers, ReplaceRefusesReadOnlyFileAndKeepsIt)
 {
     TempDir dir;
@@ -164,12 +214,12 @@ TEST(ExclusiveFile, SecondHolderIsRefusedEvenFromAnotherProcess)
     TempDir dir;
     const std::string path = dir / "Linear.txt";
     ExclusiveFile held(path);
-    EXPECT_THROW(ExclusiveFile second(path), FileError);
+    EXPECT_THROW(ExclusiveFile second(path, milliseconds(0)), FileError);
 
     const pid_t child = fork();
     if (child == 0) {
         try {
-            ExclusiveFile other(path);
+            ExclusiveFile other(path, milliseconds(0));
             _exit(0);
         } catch (const FileError& e) {
             _exit(e.Reason() == "Die Datei wird von einem anderen Prozess verwendet." ? 7 : 1);
@@ -178,6 +228,55 @@ TEST(ExclusiveFile, SecondHolderIsRefusedEvenFromAnotherProcess)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST(ExclusiveFile, LockOfAnotherBarvikIsWaitedFor)
+{
+    TempDir dir;
+    const std::string path = dir / "Linear.txt";
+    test::LockHolder other(path);
+    std::thread releaser([&other] {
+        std::this_thread::sleep_for(milliseconds(100));
+        other.Release();
+    });
+    ExclusiveFile file(path, hours(1)); // returns once the other run lets go, long before the hour
+    file.AppendDurably("line\r\n");
+    releaser.join();
+    EXPECT_EQ(ReadBytes(path), "line\r\n");
+}
+
+TEST(ExclusiveFile, RecordLockOfAnotherProgramIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string path = dir / "Linear.txt";
+    WriteBytes(path, "read by payroll\r\n");
+    test::LockHolder payroll(path, test::LockHolder::Kind::RecordLock);
+    try {
+        ExclusiveFile file(path, hours(1)); // no waiting: this lock is no Barvik's
+        FAIL() << "opened a file under another program's lockf lock";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.ErrorNumber(), EWOULDBLOCK);
+    }
+    EXPECT_EQ(ReadBytes(path), "read by payroll\r\n");
+}
+
+TEST(ExclusiveFile, FileReplacedBeforeTheLockIsOpenedAgain)
+{
+    TempDir dir;
+    const std::string path = dir / "Linear.txt";
+    static std::string replaced;
+    replaced = path;
+    BetweenOpenAndLockHook = [] {
+        WriteBytes(replaced + ".new", "new\r\n");
+        std::rename((replaced + ".new").c_str(), replaced.c_str());
+        BetweenOpenAndLockHook = nullptr;
+    };
+    WriteBytes(path, "old\r\n");
+    {
+        ExclusiveFile file(path);
+        file.AppendDurably("appended\r\n");
+    }
+    EXPECT_EQ(ReadBytes(path), "new\r\nappended\r\n");
 }
 
 TEST(ExclusiveFile, RemoveDeletesTheFile)

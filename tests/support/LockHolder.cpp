@@ -2,13 +2,34 @@
 
 #include "platform/FileHelpers.h"
 
+#include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace barvik::test {
 
-LockHolder::LockHolder(const std::string& path)
+namespace {
+
+// Returns only when the process is to let go.
+void HoldLock(const std::string& path, LockHolder::Kind kind, int lockedPipe, int releasePipe)
+{
+    std::optional<ExclusiveFile> file;
+    if (kind == LockHolder::Kind::Barvik)
+        file.emplace(path);
+    else if (const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644); fd < 0 || lockf(fd, F_LOCK, 0) != 0)
+        _exit(1);
+    char byte = 1;
+    if (write(lockedPipe, &byte, 1) != 1)
+        _exit(1);
+    while (read(releasePipe, &byte, 1) > 0) {
+    }
+}
+
+} // namespace
+
+LockHolder::LockHolder(const std::string& path, Kind kind)
 {
     int locked[2];
     int release[2];
@@ -18,12 +39,7 @@ LockHolder::LockHolder(const std::string& path)
     if (child_ == 0) {
         close(locked[0]);
         close(release[1]);
-        ExclusiveFile file(path);
-        char byte = 1;
-        if (write(locked[1], &byte, 1) != 1)
-            _exit(1);
-        while (read(release[0], &byte, 1) > 0) {
-        }
+        HoldLock(path, kind, locked[1], release[0]);
         _exit(0);
     }
     close(locked[1]);

@@ -5,11 +5,12 @@
 
 namespace barvik::test {
 
-// Another process that holds the exclusive lock of a file until Release() or destruction, the way a
-// second Barvik (or a payroll program honouring the lock) would.
+// Another process that holds a lock on a file until Release() or destruction: the way a second
+// Barvik run would, or the record lock (lockf) that a program reading the file takes.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& path);
+    enum class Kind { Barvik, RecordLock };
+    explicit LockHolder(const std::string& path, Kind kind = Kind::Barvik);
     ~LockHolder();
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;

@@ -71,10 +71,12 @@ std::int32_t ScriptedDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> 
 std::int32_t ScriptedDriver::csp2ClearData()
 {
     calls.push_back("csp2ClearData");
-    if (Current()) {
-        Current()->cleared = true;
-        Current()->packets.clear();
-    }
+    if (!Current())
+        return 0;
+    if (Current()->clearResult != 0)
+        return Current()->clearResult;
+    Current()->cleared = true;
+    Current()->packets.clear();
     return 0;
 }
 

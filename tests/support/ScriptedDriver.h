@@ -23,6 +23,7 @@ public:
         std::array<std::uint8_t, 8> deviceId{};
         std::vector<cs1504::Bytes> packets; // each a whole record, length byte first
         std::int32_t setTimeResult = 0;
+        std::int32_t clearResult = 0; // anything else: the scanner did not acknowledge and kept its scans
         // What the program did to the scanner.
         bool cleared = false;
         std::vector<std::uint8_t> timeSet;

@@ -1,0 +1,54 @@
+// The language-file reader and writer: any file loads; what the writer makes of the texts loads
+// again to the same keys and translations (but for NUL characters, which the writer drops).
+#include "FuzzFile.h"
+#include "platform/FileHelpers.h"
+#include "translation/LanguageFile.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// What the file should hold after writing: the writer drops NUL characters, and a key left empty
+// is no record.
+void WithoutNuls(barvik::StringList& keys, barvik::StringList& translations)
+{
+    barvik::StringList writtenKeys;
+    barvik::StringList writtenTranslations;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::erase(keys[i], '\0');
+        std::erase(translations[i], '\0');
+        if (keys[i].empty())
+            continue;
+        writtenKeys.push_back(keys[i]);
+        writtenTranslations.push_back(translations[i]);
+    }
+    keys = std::move(writtenKeys);
+    translations = std::move(writtenTranslations);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace barvik;
+    static const std::string input = fuzz::FuzzFilePath("barvik_message.EN");
+    static const std::string output = fuzz::FuzzFilePath("barvik.EN");
+    fuzz::WriteFuzzFile(input, data, size);
+    StringList keys;
+    StringList translations;
+    std::int64_t date = 0;
+    LoadLanguageFile(input, false, keys, translations, date);
+
+    DeleteFile(output);
+    WriteLanguageFile(output, keys, translations, FileLastWriteTime(output));
+    StringList reloadedKeys;
+    StringList reloadedTranslations;
+    LoadLanguageFile(output, true, reloadedKeys, reloadedTranslations, date);
+    WithoutNuls(keys, translations);
+    if (reloadedKeys != keys)
+        fuzz::Broken("die Schlüssel ändern sich beim Schreiben und Laden");
+    if (reloadedTranslations != translations)
+        fuzz::Broken("die Übersetzungen ändern sich beim Schreiben und Laden");
+    return 0;
+}
