@@ -5,12 +5,14 @@
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
 #include <QResizeEvent>
@@ -45,7 +47,9 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
 TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices)
-    : portDevices_(portDevices)
+    : portDevices_(portDevices),
+      run_(std::make_unique<TBackgroundRun>(
+          [this] { QMetaObject::invokeMethod(this, &TfmMain::DeliverReports, Qt::QueuedConnection); }))
 {
     CreateControls();
 
@@ -54,7 +58,7 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
         words.push_back(argument.toStdString());
     AutoMode = ParseCommandLine(words) == CommandLineRequest::OneShot;
     Reader = std::make_unique<TSymbolReader>(driver);
-    Reader->OnMessage = [this](const std::string& text) { AddMessage(text); };
+    Reader->OnMessage = [this](const std::string& text) { run_->Queue([this, text] { AddMessage(text); }); };
     TimerActive = false;
     LoadMainSettings();
 
@@ -71,7 +75,7 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
     UpdateButtons();
     if (AutoMode) {
         tiUpdate->stop();
-        Guarded([this] { RunDownload(); });
+        RunDownload();
     } else {
         SetTimerEnabled(TimerActive);
     }
@@ -79,6 +83,8 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
 
 TfmMain::~TfmMain()
 {
+    Reader->StopRequested = true;
+    run_.reset(); // waits for a run that is still going
     MessageList.clear();
     Reader.reset(); // saves the texts the translator met for the first time
 }
@@ -172,14 +178,20 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// In one-shot mode the first activation ends the program.
-void TfmMain::showEvent(QShowEvent* event)
+// Closing the window during a run stops it like "Stop Autom. Download": the run ends after the port it
+// is on, its messages and download info log are written, and then the program ends.
+void TfmMain::closeEvent(QCloseEvent* event)
 {
-    QWidget::showEvent(event);
-    if (AutoMode && !quitRequested_) {
-        quitRequested_ = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!Running()) {
+        QWidget::closeEvent(event);
+        return;
     }
+    closeAfterRun_ = true;
+    pendingImport_.reset();
+    Reader->StopRequested = true;
+    tiUpdate->stop();
+    hide();
+    event->ignore();
 }
 
 int TfmMain::ExitStatus() const
@@ -222,12 +234,16 @@ void TfmMain::SetTimerEnabled(bool enabled)
 
 void TfmMain::UpdateButtons()
 {
-    btCheckData->setEnabled(!TimerActive);
-    btSetTime->setEnabled(!TimerActive);
-    btSetup->setEnabled(!TimerActive);
+    const bool idle = !Running();
+    btCheckData->setEnabled(idle && !TimerActive);
+    btSetTime->setEnabled(idle && !TimerActive);
+    btSetup->setEnabled(idle && !TimerActive);
+    btnAusDateien->setEnabled(idle);
     btTimer->setEnabled(AutoDownloadAllowed);
     btTimer->setText(ToQt(TimerActive ? captionStop_ : captionStart_));
 }
+
+void TfmMain::DeliverReports() { run_->Deliver(); }
 
 void TfmMain::AddMessage(const std::string& text)
 {
@@ -249,67 +265,124 @@ void TfmMain::Guarded(const std::function<void()>& action)
 
 void TfmMain::btCheckDataClick()
 {
-    Guarded([this] { RunDownload(); });
+    if (!Running())
+        RunDownload();
 }
 
+// Stop takes effect at once: automatic mode is off from the click, and a running pass ends after
+// the port it is on. A second click switches automatic mode on again; the timer then resumes after
+// the pass.
 void TfmMain::btTimerClick()
 {
     TimerActive = !TimerActive;
-    SetTimerEnabled(TimerActive);
+    if (Running()) {
+        if (!TimerActive)
+            Reader->StopRequested = true;
+    } else {
+        SetTimerEnabled(TimerActive);
+    }
     UpdateButtons();
 }
 
 void TfmMain::btSetTimeClick()
 {
-    Guarded([this] { Reader->SetAllClocks(); });
+    if (!Running())
+        StartRun([this] { Reader->SetAllClocks(); }, [] {});
 }
 
+// Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
+// are not touched. Possible also while automatic mode is on: a download that a tick started while
+// the dialog was open finishes first.
 void TfmMain::btnAusDateienClick()
 {
-    Guarded([this] { RunImport(); });
+    if (Running() || !OpenDialog->Execute(this))
+        return;
+    const std::string directory = ExtractFileDir(OpenDialog->FileName.toStdString());
+    if (Running())
+        pendingImport_ = directory;
+    else
+        RunImport(directory);
 }
 
+// No tick starts a run while one goes on. The interval is measured on a monotonic clock, so that a
+// step of the PC's clock never stops automatic downloads.
 void TfmMain::tiUpdateTimer()
 {
-    if (Now() < LastAutoDownload + kAutoDownloadIntervalMs)
+    if (Running())
         return;
+    const std::int64_t now = MonotonicMilliseconds();
+    if (lastAutoStart_ && now < *lastAutoStart_ + kAutoDownloadIntervalMs)
+        return;
+    lastAutoStart_ = now;
     LastAutoDownload = Now();
+    RunDownload();
+}
+
+void TfmMain::StartRun(std::function<void()> job, std::function<void()> done)
+{
     tiUpdate->stop();
-    Guarded([this] {
-        RunDownload();
-        SetTimerEnabled(TimerActive); // after an error the timer stays off
-    });
+    Reader->StopRequested = false;
+    run_->Start(std::move(job), [this, done = std::move(done)](const std::string& error) { EndRun(error, done); });
+    UpdateButtons();
+}
+
+// After an error box the timer runs again as TimerActive says, so that automatic mode goes on once
+// the cause is gone; the scanners keep their scans meanwhile.
+void TfmMain::EndRun(const std::string& error, const std::function<void()>& done)
+{
+    if (error.empty()) {
+        Guarded(done);
+    } else {
+        runFailed_ = true;
+        CurrentUserInterface().ShowError(error);
+    }
+    if (!AutoMode && !closeAfterRun_)
+        SetTimerEnabled(TimerActive);
+    UpdateButtons();
+    if (closeAfterRun_ || AutoMode) {
+        QCoreApplication::quit();
+    } else if (pendingImport_) {
+        const std::string directory = *pendingImport_;
+        pendingImport_.reset();
+        RunImport(directory);
+    }
 }
 
 void TfmMain::RunDownload()
 {
     MessageList.clear();
-    std::string summary;
-    if (Reader->DownloadAllPorts(summary)) {
-        Reader->WriteLinearFile();
-        AddMessage(summary);
-        AddMessage(msgManualDone_);
-    } else {
-        AddMessage(summary);
-        AddMessage(msgNoDevice_);
-    }
-    SaveDownloadInfoLog();
+    struct Outcome {
+        bool found = false;
+        std::string summary;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    StartRun(
+        [this, outcome] {
+            outcome->found = Reader->DownloadAllPorts(outcome->summary);
+            if (outcome->found)
+                Reader->WriteLinearFile();
+        },
+        [this, outcome] {
+            AddMessage(outcome->summary);
+            AddMessage(outcome->found ? msgManualDone_ : msgNoDevice_);
+            SaveDownloadInfoLog();
+        });
 }
 
-// Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
-// are not touched. Possible also while automatic mode is on.
-void TfmMain::RunImport()
+void TfmMain::RunImport(const std::string& directory)
 {
-    if (!OpenDialog->Execute(this))
-        return;
     MessageList.clear();
-    if (Reader->ImportFromDirectory(ExtractFileDir(OpenDialog->FileName.toStdString()))) {
-        Reader->WriteLinearFile();
-        AddMessage(msgManualDone_);
-    } else {
-        AddMessage(msgNoDevice_);
-    }
-    SaveDownloadInfoLog();
+    auto found = std::make_shared<bool>(false);
+    StartRun(
+        [this, directory, found] {
+            *found = Reader->ImportFromDirectory(directory);
+            if (*found)
+                Reader->WriteLinearFile();
+        },
+        [this, found] {
+            AddMessage(*found ? msgManualDone_ : msgNoDevice_);
+            SaveDownloadInfoLog();
+        });
 }
 
 void TfmMain::SaveDownloadInfoLog() const

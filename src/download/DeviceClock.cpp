@@ -17,6 +17,8 @@ bool TSymbolReader::SetDeviceClock()
 void TSymbolReader::SetAllClocks()
 {
     for (const std::string& entry : Ports) {
+        if (StopRequested)
+            break;
         if (OpenPort(StrToIntDef(entry, 0)) != 0)
             continue;
         const bool set = SetDeviceClock();

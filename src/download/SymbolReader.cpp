@@ -107,6 +107,8 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
     summary = "Port";
     bool result = false;
     for (const std::string& entry : Ports) {
+        if (StopRequested)
+            break;
         const std::int32_t port = StrToIntDef(entry, 0);
         const std::int32_t code = OpenPort(port);
         CodeSite().SendNamedInteger("Init_Port_" + std::to_string(port) + "_Error", code);

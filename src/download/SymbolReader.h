@@ -5,6 +5,7 @@
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -51,6 +52,10 @@ public:
     std::string DllName;      // kept for the settings; the driver is always the CS1504 serial driver
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
+    // Set from another thread to end a pass or the clock setting after the port it is on: no port
+    // is left between reading and clearing, and no further port is visited. The owner clears it
+    // before it starts the next one.
+    std::atomic<bool> StopRequested{false};
     StringList RawLogLines;   // the whole content of the raw log file RawLogFileName
     std::string RawLogFileName;
 
