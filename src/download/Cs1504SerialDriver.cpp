@@ -334,4 +334,9 @@ std::int32_t Cs1504SerialDriver::csp2Restore()
     return 0;
 }
 
+std::unique_ptr<Csp2Driver> Cs1504SerialDriver::NewConnection() const
+{
+    return std::make_unique<Cs1504SerialDriver>(resolver_, timing_);
+}
+
 } // namespace barvik

@@ -47,6 +47,7 @@ public:
     std::int32_t csp2ClearData() override;
     std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) override;
     std::int32_t csp2Restore() override;
+    std::unique_ptr<Csp2Driver> NewConnection() const override;
 
 private:
     using Clock = std::chrono::steady_clock;

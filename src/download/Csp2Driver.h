@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace barvik {
@@ -32,6 +33,10 @@ public:
     virtual std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) = 0;
     // Ends the connection to the port.
     virtual std::int32_t csp2Restore() = 0;
+
+    // A driver of the same kind for one more port at the same time, used on a thread of its own;
+    // none when the driver can hold only one port.
+    virtual std::unique_ptr<Csp2Driver> NewConnection() const { return nullptr; }
 };
 
 // Buffer sizes the engine passes. A packet is one stored scan, length byte first; the length byte

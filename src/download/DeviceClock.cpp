@@ -9,7 +9,7 @@ namespace barvik {
 
 bool TSymbolReader::SetDeviceClock()
 {
-    const bool set = driver_.csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
+    const bool set = link_->csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
     AppendRawLog(GetDeviceId(), set ? "Zeit gesetzt" : "Zeit nicht gesetzt", "");
     return set;
 }
@@ -19,7 +19,7 @@ void TSymbolReader::SetAllClocks()
     for (const std::string& entry : Ports) {
         if (StopRequested)
             break;
-        if (OpenPort(StrToIntDef(entry, 0)) != 0)
+        if (OpenPort(driver_, StrToIntDef(entry, 0)) != 0)
             continue;
         const bool set = SetDeviceClock();
         Notify(FormatText(set ? msgTimeSet_ : msgTimeNotSet_, {GetDeviceId()}));

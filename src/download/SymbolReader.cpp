@@ -7,6 +7,7 @@
 #include "settings/SettingsFiles.h"
 
 #include <array>
+#include <future>
 
 namespace barvik {
 namespace {
@@ -62,9 +63,9 @@ void TSymbolReader::Notify(const std::string& text)
 
 void TSymbolReader::FreeRecords() { Records.clear(); }
 
-std::int32_t TSymbolReader::OpenPort(std::int32_t port)
+std::int32_t TSymbolReader::OpenPort(Csp2Driver& link, std::int32_t port)
 {
-    const std::int32_t result = driver_.csp2Init(port);
+    const std::int32_t result = link.csp2Init(port);
     return result == 0 || result == 1 ? 0 : result;
 }
 
@@ -77,57 +78,114 @@ void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
                                                                  : std::to_string(code)}));
 }
 
+TSymbolReader::PortProbe TSymbolReader::ProbePort(Csp2Driver& link, std::int32_t port) const
+{
+    PortProbe probe;
+    probe.port = port;
+    probe.code = OpenPort(link, port);
+    if (probe.code == 0 && CheckDataAvailable) {
+        probe.awake = link.csp2WakeUp();
+        if (probe.awake == 0)
+            probe.available = link.csp2DataAvailable();
+    }
+    return probe;
+}
+
 // An empty cradle, where nothing answers at all, stays quiet; a scanner that answers but cannot be
 // read is reported.
-bool TSymbolReader::IsDataReady(std::int32_t port)
+bool TSymbolReader::IsDataReady(const PortProbe& probe)
 {
     if (!CheckDataAvailable)
         return true;
-    if (const std::int32_t awake = driver_.csp2WakeUp(); awake != 0) {
-        if (awake != kScannerNoAnswer)
-            NotifyReadFailure(port, awake);
+    if (probe.awake != 0) {
+        if (probe.awake != kScannerNoAnswer)
+            NotifyReadFailure(probe.port, probe.awake);
         return false;
     }
-    const std::int32_t available = driver_.csp2DataAvailable();
-    if (available < 0)
-        NotifyReadFailure(port, available);
-    return available > 0;
+    if (probe.available < 0)
+        NotifyReadFailure(probe.port, probe.available);
+    return probe.available > 0;
 }
 
 std::string TSymbolReader::GetDeviceId()
 {
     std::array<std::uint8_t, kDeviceIdBufferSize> buffer{};
-    driver_.csp2GetDeviceId(buffer);
+    link_->csp2GetDeviceId(buffer);
     CodeSite().SendNamedValue("DeviceID", DeviceIdHex(buffer));
     return DeviceIdText(buffer);
 }
 
+// Every port is opened, woken and asked for data at the same time, so that empty cradles cost one
+// answer timeout together instead of one each; the scanners are then downloaded one after another
+// in port order, so that messages, Linear lines and raw logs come out as from one port at a time.
+// A driver that holds one port only probes each port just before its download.
 bool TSymbolReader::DownloadAllPorts(std::string& summary)
 {
     summary = "Port";
-    bool result = false;
-    for (const std::string& entry : Ports) {
-        if (StopRequested)
+    std::vector<std::int32_t> ports;
+    for (const std::string& entry : Ports)
+        ports.push_back(StrToIntDef(entry, 0));
+
+    std::vector<std::unique_ptr<Csp2Driver>> connections;
+    for (std::size_t i = 1; i < ports.size(); ++i) {
+        connections.push_back(driver_.NewConnection());
+        if (!connections.back()) {
+            connections.clear();
             break;
-        const std::int32_t port = StrToIntDef(entry, 0);
-        const std::int32_t code = OpenPort(port);
-        CodeSite().SendNamedInteger("Init_Port_" + std::to_string(port) + "_Error", code);
-        summary += ", " + std::to_string(port);
-        if (code != 0) {
-            summary += "-Error:" + std::to_string(code);
-            continue;
         }
-        readFailure_ = 0;
-        const bool ready = IsDataReady(port);
-        CodeSite().SendNamedBoolean("DataAvailable", ready);
-        if (ready)
-            DownloadDevice(port);
-        driver_.csp2Restore();
-        if (readFailure_ != 0)
-            summary += "-Error:" + std::to_string(readFailure_);
-        result = true;
     }
+    const bool parallel = !connections.empty();
+    std::vector<Csp2Driver*> links;
+    std::vector<std::future<PortProbe>> probes;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        Csp2Driver* link = parallel && i > 0 ? connections[i - 1].get() : &driver_;
+        links.push_back(link);
+        probes.push_back(std::async(parallel ? std::launch::async : std::launch::deferred,
+                                    [this, link, port = ports[i]] { return ProbePort(*link, port); }));
+    }
+
+    // Probed ports that a stop or an error leaves unvisited are only closed again.
+    std::size_t visited = 0;
+    const auto closeUnvisited = [&] {
+        for (std::size_t i = visited; parallel && i < probes.size(); ++i)
+            if (probes[i].get().code == 0)
+                links[i]->csp2Restore();
+        link_ = &driver_;
+    };
+    bool result = false;
+    try {
+        for (; visited < ports.size() && !StopRequested; ++visited) {
+            link_ = links[visited];
+            const PortProbe probe = probes[visited].get();
+            if (VisitPort(probe, summary))
+                result = true;
+        }
+    } catch (...) {
+        ++visited;
+        closeUnvisited();
+        throw;
+    }
+    closeUnvisited();
     return result;
+}
+
+bool TSymbolReader::VisitPort(const PortProbe& probe, std::string& summary)
+{
+    CodeSite().SendNamedInteger("Init_Port_" + std::to_string(probe.port) + "_Error", probe.code);
+    summary += ", " + std::to_string(probe.port);
+    if (probe.code != 0) {
+        summary += "-Error:" + std::to_string(probe.code);
+        return false;
+    }
+    readFailure_ = 0;
+    const bool ready = IsDataReady(probe);
+    CodeSite().SendNamedBoolean("DataAvailable", ready);
+    if (ready)
+        DownloadDevice(probe.port);
+    link_->csp2Restore();
+    if (readFailure_ != 0)
+        summary += "-Error:" + std::to_string(readFailure_);
+    return true;
 }
 
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
@@ -135,7 +193,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 // dropped, the port is released and the error ends the pass.
 void TSymbolReader::DownloadDevice(std::int32_t port)
 {
-    const std::int32_t count = driver_.csp2ReadData();
+    const std::int32_t count = link_->csp2ReadData();
     CodeSite().SendNamedInteger("ReadAndClearData", count);
     const std::string id = GetDeviceId();
     if (count < 0 && id.empty()) { // no scanner made itself known
@@ -156,12 +214,12 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
         std::int32_t taken = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             std::array<std::uint8_t, kPacketBufferSize> packet{};
-            const std::int32_t length = driver_.csp2GetPacket(packet, i);
+            const std::int32_t length = link_->csp2GetPacket(packet, i);
             if (length <= 5)
                 continue;
             std::string rawText;
             try {
-                TSymbolData record = RecordFromPacket(driver_, packet, length, person, rawText);
+                TSymbolData record = RecordFromPacket(*link_, packet, length, person, rawText);
                 rawLog.push_back(MakeRawLogEntry(id, record.Barcode, record.TimeStamp));
                 Records.push_back(std::move(record));
                 ++taken;
@@ -175,13 +233,13 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
                 WriteLinearFile();
             } catch (...) {
                 FreeRecords();
-                driver_.csp2Restore();
+                link_->csp2Restore();
                 throw;
             }
         }
         for (const RawLogEntry& entry : rawLog)
             AddRawLogEntry(entry);
-        driver_.csp2ClearData();
+        link_->csp2ClearData();
         Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
     }
     SetDeviceClock();
@@ -192,7 +250,7 @@ void TSymbolReader::ReadFirstDeviceId(std::string& id)
 {
     id.clear();
     for (const std::string& entry : Ports) {
-        if (OpenPort(StrToIntDef(entry, 0)) != 0)
+        if (OpenPort(driver_, StrToIntDef(entry, 0)) != 0)
             continue;
         if (driver_.csp2ReadData() >= 0)
             id = GetDeviceId();

@@ -67,8 +67,20 @@ private:
         std::string line;
     };
 
-    std::int32_t OpenPort(std::int32_t port);
-    bool IsDataReady(std::int32_t port);
+    // How opening a port, waking its scanner and asking it for data went; found out for all ports at
+    // once, each on a connection and thread of its own, and told in port order.
+    struct PortProbe {
+        std::int32_t port = 0;
+        std::int32_t code = 0;      // of OpenPort
+        std::int32_t awake = 0;     // of csp2WakeUp, when the data check asked
+        std::int32_t available = 0; // of csp2DataAvailable, when the scanner woke
+    };
+
+    static std::int32_t OpenPort(Csp2Driver& link, std::int32_t port);
+    PortProbe ProbePort(Csp2Driver& link, std::int32_t port) const;
+    bool IsDataReady(const PortProbe& probe);
+    // Downloads the probed port's scanner and ends its connection; false when the port did not open.
+    bool VisitPort(const PortProbe& probe, std::string& summary);
     std::string GetDeviceId();
     void DownloadDevice(std::int32_t port);
     // A scanner that could not be read: a message naming the port and what went wrong.
@@ -86,6 +98,7 @@ private:
     bool WriteRawLogFile() const;
 
     Csp2Driver& driver_;
+    Csp2Driver* link_ = &driver_; // the connection of the port being worked on
     tTranslate translator_{false};
     bool rawLogUnreadable_ = false; // the buffer's file exists but could not be loaded
     std::int32_t readFailure_ = 0;  // of the port being read, for the port summary

@@ -92,8 +92,11 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
         test::LockHolder other(LinearFile());
         EXPECT_THROW(reader->DownloadAllPorts(summary), Error);
         EXPECT_EQ(first_.RemainingScans(), 3u);
-        EXPECT_EQ(second_.RemainingScans(), 1u); // the pass ended before port 3
-        EXPECT_TRUE(second_.ReceivedCommands().empty());
+        // The pass ended before port 3: probed together with port 1, it was never cleared or set.
+        EXPECT_EQ(second_.RemainingScans(), 1u);
+        for (const std::uint8_t command : second_.ReceivedCommands())
+            EXPECT_TRUE(command == cs1504::kInterrogate || command == cs1504::kGetBarcodes || command == cs1504::kPowerDown)
+                << int(command);
     }
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     EXPECT_EQ(ReadBytes(LinearFile()), kLinearOfPersons42And7);

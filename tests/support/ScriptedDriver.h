@@ -4,7 +4,9 @@
 #include "download/Csp2Driver.h"
 
 #include <array>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ public:
 
     std::map<std::int32_t, Scanner> scanners; // by port number
     std::vector<std::string> calls;
+    // With parallel, NewConnection gives connections for more ports at once, each used on a thread
+    // of its own; they share this driver's scanners, calls and onCall.
+    bool parallel = false;
+    // Called first in every call, outside the driver's lock, with the connection's port (the one
+    // being opened for csp2Init, -1 when none is open) and the call's name; it may block.
+    std::function<void(std::int32_t port, const std::string& call)> onCall;
 
     std::int32_t csp2Init(std::int32_t port) override;
     std::int32_t csp2WakeUp() override;
@@ -41,13 +49,18 @@ public:
     std::int32_t csp2ClearData() override;
     std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) override;
     std::int32_t csp2Restore() override;
+    std::unique_ptr<Csp2Driver> NewConnection() const override;
 
     // A packet as the scanner stores it: length, symbology, barcode, packed time.
     static cs1504::Bytes Packet(const std::string& barcode, const DateTimeParts& time);
 
 private:
+    ScriptedDriver& Shared() { return parent_ != nullptr ? *parent_ : *this; }
+    // Records the call; the lock it returns guards the shared scanners for the rest of the call.
+    [[nodiscard]] std::unique_lock<std::mutex> Record(const std::string& call, std::int32_t port);
     Scanner* Current();
     std::int32_t current_ = -1;
+    ScriptedDriver* parent_ = nullptr; // the driver whose connection this is
 };
 
 } // namespace barvik::test
