@@ -7,6 +7,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
@@ -37,6 +38,9 @@ constexpr int kSetupRightGap = kDesignWidth - 724 - kRightButtonWidth;
 constexpr int kCaptionPadding = 12;
 constexpr int kMemoTop = 32;
 constexpr int kMinimumMemoHeight = 120;
+constexpr int kStatusHeight = 18;
+// The memo keeps the most recent lines only, so that weeks of automatic downloads do not fill the memory.
+constexpr int kMemoLines = 10000;
 constexpr std::int64_t kAutoDownloadIntervalMs = 4000;
 constexpr int kTimerIntervalMs = 250;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
@@ -59,6 +63,9 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
     AutoMode = ParseCommandLine(words) == CommandLineRequest::OneShot;
     Reader = std::make_unique<TSymbolReader>(driver);
     Reader->OnMessage = [this](const std::string& text) { run_->Queue([this, text] { AddMessage(text); }); };
+    Reader->OnProgress = [this](std::int32_t port, std::int32_t done, std::int32_t count) {
+        run_->Queue([this, port, done, count] { ShowProgress(port, done, count); });
+    };
     TimerActive = false;
     LoadMainSettings();
 
@@ -69,6 +76,9 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
     msgNoDevice_ = translator.TranslateText("Kein Gerät gefunden.", kMessages);
     captionStart_ = translator.TranslateText("Start Autom. Download", kForm);
     captionStop_ = translator.TranslateText("Stop Autom. Download", kForm);
+    msgRunning_ = translator.TranslateText("Bitte warten ...", kMessages);
+    msgProgress_ = translator.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
+    msgLastDownload_ = translator.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
     FitButtonsToCaptions();
 
     MessageList.clear();
@@ -116,6 +126,10 @@ void TfmMain::CreateControls()
     meInfo->setObjectName(QStringLiteral("meInfo"));
     meInfo->setReadOnly(true);
     meInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    meInfo->setMaximumBlockCount(kMemoLines);
+
+    lbStatus = new QLabel(this);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
 
     tiUpdate = new QTimer(this);
     tiUpdate->setObjectName(QStringLiteral("tiUpdate"));
@@ -155,7 +169,7 @@ void TfmMain::FitButtonsToCaptions()
 
     const int leftRow = 4 + btTimer->width() + kButtonGap + btCheckData->width() + kButtonGap + btSetTime->width();
     const int rightRow = std::max(kImportRightGap, kSetupRightGap + btSetup->width() + kButtonGap) + btnAusDateien->width();
-    setMinimumSize(leftRow + kButtonGap + rightRow, kMemoTop + kMinimumMemoHeight);
+    setMinimumSize(leftRow + kButtonGap + rightRow, kMemoTop + kMinimumMemoHeight + kStatusHeight + 6);
     LayOutControls(width(), height());
 }
 
@@ -169,7 +183,9 @@ void TfmMain::LayOutControls(int width, int height)
     btSetup->move(width - kSetupRightGap - btSetup->width(), kButtonTop);
     const int importRight = std::min(width - kImportRightGap, btSetup->x() - kButtonGap);
     btnAusDateien->move(importRight - btnAusDateien->width(), kButtonTop);
-    meInfo->setGeometry(4, kMemoTop, std::max(0, width - 8), std::max(0, height - kMemoTop - 4));
+    const int statusTop = height - 4 - kStatusHeight;
+    meInfo->setGeometry(4, kMemoTop, std::max(0, width - 8), std::max(0, statusTop - 2 - kMemoTop));
+    lbStatus->setGeometry(4, statusTop, std::max(0, width - 8), kStatusHeight);
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event)
@@ -244,6 +260,18 @@ void TfmMain::UpdateButtons()
 }
 
 void TfmMain::DeliverReports() { run_->Deliver(); }
+
+void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count)
+{
+    lbStatus->setText(ToQt(FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})));
+}
+
+void TfmMain::ShowIdleStatus()
+{
+    lbStatus->setText(lastSuccessfulDownload_
+                          ? ToQt(FormatText(msgLastDownload_, {FormatDateTime("dd.mm.yyyy hh:nn:ss", *lastSuccessfulDownload_)}))
+                          : QString());
+}
 
 void TfmMain::AddMessage(const std::string& text)
 {
@@ -324,6 +352,8 @@ void TfmMain::StartRun(std::function<void()> job, std::function<void()> done)
     Reader->StopRequested = false;
     run_->Start(std::move(job), [this, done = std::move(done)](const std::string& error) { EndRun(error, done); });
     UpdateButtons();
+    setCursor(Qt::BusyCursor);
+    lbStatus->setText(ToQt(msgRunning_));
 }
 
 // After an error box the timer runs again as TimerActive says, so that automatic mode goes on once
@@ -339,6 +369,8 @@ void TfmMain::EndRun(const std::string& error, const std::function<void()>& done
     if (!AutoMode && !closeAfterRun_)
         SetTimerEnabled(TimerActive);
     UpdateButtons();
+    unsetCursor();
+    ShowIdleStatus();
     if (closeAfterRun_ || AutoMode) {
         QCoreApplication::quit();
     } else if (pendingImport_) {
@@ -365,6 +397,8 @@ void TfmMain::RunDownload()
         [this, outcome] {
             AddMessage(outcome->summary);
             AddMessage(outcome->found ? msgManualDone_ : msgNoDevice_);
+            if (outcome->found)
+                lastSuccessfulDownload_ = NowParts();
             SaveDownloadInfoLog();
         });
 }

@@ -7,6 +7,7 @@
 #include "platform/BackgroundRun.h"
 #include "platform/DateTime.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -48,6 +49,8 @@ public:
     QPushButton* btnAusDateien;
     QPushButton* btSetup;
     QPlainTextEdit* meInfo;
+    // Under the memo: how far a run has got, and when idle the time of the last successful download.
+    QLabel* lbStatus;
     QTimer* tiUpdate;
     TOpenDialog* OpenDialog;
 
@@ -84,6 +87,8 @@ private:
     void EndRun(const std::string& error, const std::function<void()>& done);
     void DeliverReports();
     void AddMessage(const std::string& text);
+    void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
+    void ShowIdleStatus();
     void SaveDownloadInfoLog() const;
     // Runs an action of the window; an error that escapes it is shown with its own text.
     void Guarded(const std::function<void()>& action);
@@ -95,6 +100,7 @@ private:
     // A directory chosen for "Aus Dateien" while a timer-driven download ran; imported after it.
     std::optional<std::string> pendingImport_;
     bool closeAfterRun_ = false;
+    std::optional<DateTimeParts> lastSuccessfulDownload_;
     bool settingsMissing_ = false;
     bool runFailed_ = false;
     // The four texts kept for the life of the window, translated once.
@@ -102,6 +108,10 @@ private:
     std::string msgNoDevice_;
     std::string captionStart_;
     std::string captionStop_;
+    // Texts of the status line.
+    std::string msgRunning_;
+    std::string msgProgress_;
+    std::string msgLastDownload_;
 };
 
 } // namespace barvik

@@ -213,6 +213,8 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
         std::vector<RawLogEntry> rawLog;
         std::int32_t taken = 0;
         for (std::int32_t i = 0; i < count; ++i) {
+            if (OnProgress)
+                OnProgress(port, i, count);
             std::array<std::uint8_t, kPacketBufferSize> packet{};
             const std::int32_t length = link_->csp2GetPacket(packet, i);
             if (length <= 5)
@@ -237,6 +239,8 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
                 throw;
             }
         }
+        if (OnProgress)
+            OnProgress(port, count, count);
         for (const RawLogEntry& entry : rawLog)
             AddRawLogEntry(entry);
         link_->csp2ClearData();

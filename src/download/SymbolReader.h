@@ -20,6 +20,8 @@ namespace barvik {
 class TSymbolReader {
 public:
     using MessageCallback = std::function<void(const std::string&)>;
+    // A scanner's download has got so far: its port, scans taken so far, the scanner's count.
+    using ProgressCallback = std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)>;
 
     // Reads the language, the data check and the driver name from the settings.
     explicit TSymbolReader(Csp2Driver& driver);
@@ -52,6 +54,7 @@ public:
     std::string DllName;      // kept for the settings; the driver is always the CS1504 serial driver
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
+    ProgressCallback OnProgress;
     // Set from another thread to end a pass or the clock setting after the port it is on: no port
     // is left between reading and clearing, and no further port is visited. The owner clears it
     // before it starts the next one.

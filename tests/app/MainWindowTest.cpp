@@ -33,13 +33,13 @@ public:
     }
     std::int32_t csp2ReadData() override
     {
-        if (port_ == holdPort) {
-            std::unique_lock lock(mutex_);
-            held_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-        }
+        HoldAt("csp2ReadData");
         return ScriptedDriver::csp2ReadData();
+    }
+    std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) override
+    {
+        HoldAt("csp2SetTime");
+        return ScriptedDriver::csp2SetTime(time);
     }
     // The run has reached the held port's read.
     bool WaitUntilHeld()
@@ -61,6 +61,7 @@ public:
         window = nullptr;
         timerRanDuringDownload = false;
         holdPort = -1;
+        holdCall = "csp2ReadData";
         port_ = -1;
         held_ = false;
         released_ = false;
@@ -70,8 +71,19 @@ public:
     TfmMain* window = nullptr;
     bool timerRanDuringDownload = false;
     std::int32_t holdPort = -1;
+    std::string holdCall = "csp2ReadData";
 
 private:
+    void HoldAt(const std::string& call)
+    {
+        if (port_ != holdPort || call != holdCall)
+            return;
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+
     std::int32_t port_ = -1;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -392,6 +404,39 @@ private slots:
         QVERIFY(window->btCheckData->isEnabled());
     }
 
+    // While a run goes on, the pointer is busy and the status line says how far it has got; when
+    // idle, it shows the time of the last successful download.
+    void progressStatusLine()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.holdPort = 1;
+        driver_.holdCall = "csp2SetTime";
+        auto window = Window();
+        QCOMPARE(window->lbStatus->text(), QString());
+        window->btCheckDataClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(window->lbStatus->text(), QStringLiteral("COM1: 2 von 2 Barcodes gelesen"), 60000);
+        driver_.Release();
+        Finish(*window);
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(window->lbStatus->text(), QStringLiteral("Letzter erfolgreicher Download: 08.03.2024 10:00:00"));
+    }
+
+    // The memo keeps the most recent 10,000 lines, each with its text.
+    void memoKeepsTheMostRecentLines()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        for (int i = 1; i <= 10005; ++i)
+            window->Reader->OnMessage("Meldung " + std::to_string(i));
+        QTRY_COMPARE_WITH_TIMEOUT(window->meInfo->document()->blockCount(), 10000, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->MessageList.size(), std::size_t(10005), 60000);
+        const QStringList memo = Lines(window->meInfo->toPlainText());
+        QCOMPARE(memo.front(), QStringLiteral("Meldung 6"));
+        QCOMPARE(memo.back(), QStringLiteral("Meldung 10005"));
+    }
+
     // Stop takes effect at once: the pass finishes the port it is on and visits no further port; a
     // second click switches automatic mode on again.
     void stopDuringAPass_data()
@@ -552,7 +597,8 @@ private slots:
         QCOMPARE(window->btSetup->geometry(), QRect(904, 4, 75, 25));
         QCOMPARE(window->btnAusDateien->geometry(), QRect(744, 4, 75, 25));
         QCOMPARE(window->btTimer->geometry(), QRect(4, 4, 173, 25));
-        QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 664));
+        QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 644));
+        QCOMPARE(window->lbStatus->geometry(), QRect(4, 678, 992, 18));
     }
 
     // Translated captions may be longer than the German ones the buttons were designed for.
