@@ -45,6 +45,8 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
     msgTimeNotSet_ = translator_.TranslateText("ACHTUNG!! Die Zeit nicht wurde an Geräte %0:s übertragen.", kMessages);
     msgReadFailed_ = translator_.TranslateText(
         "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
+    msgBatteryLow_ = translator_.TranslateText("Batterie des Gerätes %0:s ist schwach.", kMessages);
+    msgClockDrift_ = translator_.TranslateText("Die Uhr des Gerätes %0:s wich um %1:s Sekunden von der Zeit des PCs ab.", kMessages);
     for (const auto& [code, text] : ReadFailureTexts())
         readFailureReasons_[code] = translator_.TranslateText(text, kMessages);
 }
@@ -201,6 +203,7 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
             NotifyReadFailure(port, count);
         return;
     }
+    NotifyBatteryLow(id);
     const std::int32_t person = LookupPerson(DeviceMapping, id);
     if (person == kNoPerson) {
         Notify(FormatText(msgUnmapped_, {id}));

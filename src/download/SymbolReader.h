@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ private:
     // A scanner that could not be read: a message naming the port and what went wrong.
     void NotifyReadFailure(std::int32_t port, std::int32_t code);
     bool SetDeviceClock();
+    // The scanner's clock against the PC's, in seconds (ahead: positive); none when it cannot be read.
+    std::optional<std::int64_t> ClockDrift();
+    void NotifyBatteryLow(const std::string& id);
     void Notify(const std::string& text);
     void FreeRecords();
     void ImportFiles(const std::string& directory);
@@ -113,6 +117,8 @@ private:
     std::string msgTimeSet_;
     std::string msgTimeNotSet_;
     std::string msgReadFailed_;
+    std::string msgBatteryLow_;
+    std::string msgClockDrift_;
     std::map<std::int32_t, std::string> readFailureReasons_;
 };
 

@@ -121,6 +121,22 @@ std::int32_t ScriptedDriver::csp2Restore()
     return 0;
 }
 
+std::int32_t ScriptedDriver::csp2GetStatus()
+{
+    const auto lock = Record("csp2GetStatus", current_);
+    return Current() ? Current()->status : kScannerNoAnswer;
+}
+
+std::int32_t ScriptedDriver::csp2GetTime(std::span<std::uint8_t, 6> time)
+{
+    const auto lock = Record("csp2GetTime", current_);
+    if (!Current())
+        return kScannerNoAnswer;
+    const auto bytes = cs1504::ClockBytes(Current()->clock.value_or(NowParts()));
+    std::copy(bytes.begin(), bytes.end(), time.begin());
+    return 0;
+}
+
 cs1504::Bytes ScriptedDriver::Packet(const std::string& barcode, const DateTimeParts& time)
 {
     return cs1504::EncodeRecord(0x16, barcode, time);

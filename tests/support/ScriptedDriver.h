@@ -25,6 +25,8 @@ public:
         std::array<std::uint8_t, 8> deviceId{};
         std::vector<cs1504::Bytes> packets; // each a whole record, length byte first
         std::int32_t setTimeResult = 0;
+        std::int32_t status = 0;
+        std::optional<DateTimeParts> clock; // default: the PC's time
         // What the program did to the scanner.
         bool cleared = false;
         std::vector<std::uint8_t> timeSet;
@@ -49,6 +51,8 @@ public:
     std::int32_t csp2ClearData() override;
     std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) override;
     std::int32_t csp2Restore() override;
+    std::int32_t csp2GetStatus() override;
+    std::int32_t csp2GetTime(std::span<std::uint8_t, 6> time) override;
     std::unique_ptr<Csp2Driver> NewConnection() const override;
 
     // A packet as the scanner stores it: length, symbology, barcode, packed time.
