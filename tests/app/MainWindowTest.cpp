@@ -329,6 +329,30 @@ private slots:
         QVERIFY(ui_->errors.empty());
     }
 
+    // A tick that falls due while the import dialog is open starts a download; the chosen directory
+    // is imported once that download has ended.
+    void importChosenDuringADownloadFollowsIt()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
+        std::filesystem::create_directories(Path("import"));
+        test::WriteBytes(Path("import/2024_3_7-1A2003F100B.txt"), "1A2003F100B - 07.03.2024 14:07:00 - 99\r\n");
+        driver_.holdPort = 1;
+        auto window = Window();
+        window->OpenDialog->ChooseDirectory = [&](QWidget*, const QString&, const QString&) {
+            window->tiUpdateTimer();
+            return QString::fromStdString(Path("import"));
+        };
+        window->btnAusDateienClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        driver_.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(window->MessageList.size(), std::size_t(2), 60000);
+        Finish(*window);
+        QCOMPARE(window->MessageList, (StringList{"Person 42: 1 Barcodes erfolgreich geladen.", "Manueller Download durchgeführt"}));
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                             "AB-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"));
+    }
+
     void noPortTicked()
     {
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
