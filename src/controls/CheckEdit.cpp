@@ -1,5 +1,8 @@
 #include "controls/CheckEdit.h"
 
+#include "controls/CalendarDates.h"
+#include "controls/PopUp.h"
+
 #include "platform/DateTimeParsing.h"
 #include "platform/FormatSettings.h"
 #include "platform/TextUtils.h"
@@ -256,7 +259,30 @@ void TEnhEdit::ButtonClick()
 {
     if (isReadOnly() && !buttonNeverReadOnly_)
         return;
-    emit OnButtonClick();
+    if (isSignalConnected(QMetaMethod::fromSignal(&TEnhEdit::OnButtonClick)))
+        emit OnButtonClick();
+    else if (checkProperties_->CheckMode() == cDate)
+        ShowCalendar();
+}
+
+void TEnhEdit::ShowCalendar()
+{
+    if (checkProperties_->CheckMode() != cDate)
+        return;
+    if (calendarPopup_ == nullptr) {
+        calendarPopup_ = new tCalendarPopUpWindow(this);
+        connect(calendarPopup_, &TPopUpWindow::OnSelect, this, &TEnhEdit::DateChosen);
+    }
+    const qint64 date = DateValue();
+    calendarPopup_->SetSelectedDate(date > 0 ? date : WholeDay(Now()));
+    calendarPopup_->Popup();
+}
+
+void TEnhEdit::DateChosen()
+{
+    SetDateValue(calendarPopup_->SelectedDate());
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
 }
 
 // The area inside the box's frame.

@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QToolButton>
 
+
 namespace barvik {
+
+class tCalendarPopUpWindow;
 
 // A single-line edit box that filters keystrokes by its check mode, completes abbreviated dates,
 // times and numbers, checks its content when the user leaves it and can show a "..." button at its
@@ -52,7 +55,12 @@ public:
     void SetButtonCaption(const QString& caption);
     // The embedded button, nullptr while it is hidden.
     QToolButton* EmbeddedButton() const { return button_; }
+    // Calls OnButtonClick; without a handler a cDate box opens its calendar.
     void ButtonClick();
+    // cDate mode: opens the calendar below the box on the box's date (today when empty or invalid).
+    void ShowCalendar();
+    // The calendar popup, nullptr until it is first opened.
+    tCalendarPopUpWindow* CalendarPopup() const { return calendarPopup_; }
 
 signals:
     // Enter ('\r'), Ctrl+Enter ('\n') or Esc (27) was typed.
@@ -79,6 +87,7 @@ private:
     void TextChanged();
     QRect ClientRect() const;
     void PlaceButton();
+    void DateChosen();
 
     tEnhEditPropertiers* checkProperties_;
     bool isValid_ = true;
@@ -89,6 +98,8 @@ private:
     bool hasEntered_ = false;
     QWidget* buttonContainer_ = nullptr;
     QToolButton* button_ = nullptr;
+    // A child window of the box, freed with it.
+    tCalendarPopUpWindow* calendarPopup_ = nullptr;
 };
 
 } // namespace barvik
