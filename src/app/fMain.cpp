@@ -254,7 +254,7 @@ void TfmMain::UpdateButtons()
     btCheckData->setEnabled(idle && !TimerActive);
     btSetTime->setEnabled(idle && !TimerActive);
     btSetup->setEnabled(idle && !TimerActive);
-    btnAusDateien->setEnabled(idle);
+    btnAusDateien->setEnabled(!importing_ && !pendingImport_);
     btTimer->setEnabled(AutoDownloadAllowed);
     btTimer->setText(ToQt(TimerActive ? captionStop_ : captionStart_));
 }
@@ -319,17 +319,19 @@ void TfmMain::btSetTimeClick()
 }
 
 // Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
-// are not touched. Possible also while automatic mode is on: a download that a tick started while
-// the dialog was open finishes first.
+// are not touched. Possible also while automatic mode is on: a download that runs when the
+// directory has been chosen finishes first.
 void TfmMain::btnAusDateienClick()
 {
-    if (Running() || !OpenDialog->Execute(this))
+    if (importing_ || pendingImport_ || !OpenDialog->Execute(this))
         return;
     const std::string directory = ExtractFileDir(OpenDialog->FileName.toStdString());
-    if (Running())
+    if (Running()) {
         pendingImport_ = directory;
-    else
+        UpdateButtons();
+    } else {
         RunImport(directory);
+    }
 }
 
 // No tick starts a run while one goes on. The interval is measured on a monotonic clock, so that a
@@ -360,6 +362,7 @@ void TfmMain::StartRun(std::function<void()> job, std::function<void()> done)
 // the cause is gone; the scanners keep their scans meanwhile.
 void TfmMain::EndRun(const std::string& error, const std::function<void()>& done)
 {
+    importing_ = false;
     if (error.empty()) {
         Guarded(done);
     } else {
@@ -406,6 +409,7 @@ void TfmMain::RunDownload()
 void TfmMain::RunImport(const std::string& directory)
 {
     MessageList.clear();
+    importing_ = true;
     auto found = std::make_shared<bool>(false);
     StartRun(
         [this, directory, found] {

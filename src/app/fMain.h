@@ -97,8 +97,9 @@ private:
     std::unique_ptr<TBackgroundRun> run_;
     // Monotonic start of the last timer-driven download; none before the first.
     std::optional<std::int64_t> lastAutoStart_;
-    // A directory chosen for "Aus Dateien" while a timer-driven download ran; imported after it.
+    // A directory chosen for "Aus Dateien" while another run went on; imported after it.
     std::optional<std::string> pendingImport_;
+    bool importing_ = false;
     bool closeAfterRun_ = false;
     std::optional<DateTimeParts> lastSuccessfulDownload_;
     bool settingsMissing_ = false;

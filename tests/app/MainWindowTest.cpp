@@ -329,8 +329,8 @@ private slots:
         QVERIFY(ui_->errors.empty());
     }
 
-    // A tick that falls due while the import dialog is open starts a download; the chosen directory
-    // is imported once that download has ended.
+    // "Aus Dateien" chosen while a download runs (also one that a tick started while the dialog was
+    // open) is imported once that download has ended.
     void importChosenDuringADownloadFollowsIt()
     {
         Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
@@ -344,6 +344,7 @@ private slots:
         };
         window->btnAusDateienClick();
         QVERIFY(driver_.WaitUntilHeld());
+        QVERIFY(!window->btnAusDateien->isEnabled()); // one import waits already
         driver_.Release();
         QTRY_COMPARE_WITH_TIMEOUT(window->MessageList.size(), std::size_t(2), 60000);
         Finish(*window);
@@ -417,7 +418,7 @@ private slots:
         QVERIFY(window->Running());
         QVERIFY(!window->btCheckData->isEnabled());
         QVERIFY(!window->btSetTime->isEnabled());
-        QVERIFY(!window->btnAusDateien->isEnabled());
+        QVERIFY(window->btnAusDateien->isEnabled()); // an import waits for the download
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
         QTRY_VERIFY_WITH_TIMEOUT(fired, 60000);
