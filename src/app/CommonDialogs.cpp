@@ -17,4 +17,25 @@ bool TOpenDialog::Execute(QWidget* parent)
     return true;
 }
 
+bool TSaveDialog::Execute(QWidget* parent)
+{
+    const QString proposed = QFileInfo(FileName).isAbsolute() ? FileName : QDir::current().filePath(FileName);
+    QString chosen;
+    if (ChooseFile) {
+        chosen = ChooseFile(parent, Title, proposed);
+    } else {
+        QFileDialog dialog(parent, Title, proposed);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(proposed);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    if (chosen.isEmpty())
+        return false;
+    if (QFileInfo(chosen).suffix().isEmpty() && !DefaultExt.isEmpty())
+        chosen += DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt : QLatin1Char('.') + DefaultExt;
+    FileName = QFileInfo(chosen).absoluteFilePath();
+    return true;
+}
+
 } // namespace barvik

@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/QtPublishedObject.h"
+#include "app/QtWindowPlacement.h"
+#include "app/fInidaten.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
@@ -12,6 +14,7 @@
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -97,6 +100,15 @@ TfmMain::~TfmMain()
     run_.reset(); // waits for a run that is still going
     MessageList.clear();
     Reader.reset(); // saves the texts the translator met for the first time
+    try {
+        StoreWindowPlacement(QtPlacedWindow(this), QtScreenLayout(this));
+        if (OpenSettings()) {
+            SaveLayouts();
+            CloseSettings();
+        }
+    } catch (const std::exception& e) {
+        CurrentUserInterface().ShowError(e.what());
+    }
 }
 
 void TfmMain::CreateControls()
@@ -145,6 +157,7 @@ void TfmMain::CreateControls()
     connect(btTimer, &QPushButton::clicked, this, &TfmMain::btTimerClick);
     connect(btSetTime, &QPushButton::clicked, this, &TfmMain::btSetTimeClick);
     connect(btnAusDateien, &QPushButton::clicked, this, &TfmMain::btnAusDateienClick);
+    connect(btSetup, &QPushButton::clicked, this, &TfmMain::btSetupClick);
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
@@ -194,6 +207,16 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+// The window reopens where it was left.
+void TfmMain::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) { // shown by the program, not restored by the window manager
+        QtPlacedWindow placed(this);
+        GetWindowPosition(placed, QtScreenLayout(this));
+    }
+    QWidget::showEvent(event);
+}
+
 // Closing the window during a run stops it like "Stop Autom. Download": the run ends after the port it
 // is on, its messages and download info log are written, and then the program ends.
 void TfmMain::closeEvent(QCloseEvent* event)
@@ -223,6 +246,7 @@ void TfmMain::LoadMainSettings()
         settingsMissing_ = true;
         return;
     }
+    LoadLayouts();
     Reader->ClearPorts();
     portDevices_.Clear();
     for (int port = 1; port <= kComPortCount; ++port) {
@@ -332,6 +356,21 @@ void TfmMain::btnAusDateienClick()
     } else {
         RunImport(directory);
     }
+}
+
+// After OK the buttons and the timer follow the settings just saved, as at start-up; otherwise a
+// dialog saved with automatic mode on would leave the timer off under a "Start" button whose next
+// click switches automatic mode off.
+void TfmMain::btSetupClick()
+{
+    Guarded([this] {
+        TfmInidaten dialog(this, *Reader, portDevices_);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        LoadMainSettings();
+        UpdateButtons();
+        SetTimerEnabled(TimerActive);
+    });
 }
 
 // No tick starts a run while one goes on. The interval is measured on a monotonic clock, so that a

@@ -67,9 +67,11 @@ public slots:
     void btTimerClick();
     void btSetTimeClick();
     void btnAusDateienClick();
+    void btSetupClick();
     void tiUpdateTimer();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

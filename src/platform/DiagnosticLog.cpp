@@ -16,9 +16,14 @@ std::string OnOff(bool on) { return on ? "an" : "aus"; }
 
 void DiagnosticLog::SendNamedValue(const std::string& name, const std::string& value)
 {
+    SendMessage(name + " = '" + value + "'");
+}
+
+void DiagnosticLog::SendMessage(const std::string& text)
+{
     if (!Enabled)
         return;
-    const std::string line = FormatDateTime("hh:nn:ss.zzz", NowParts()) + " " + name + " = '" + value + "'";
+    const std::string line = FormatDateTime("hh:nn:ss.zzz", NowParts()) + " " + text;
     // Ports are probed on threads of their own; their lines must not run into each other.
     static std::mutex mutex;
     const std::lock_guard lock(mutex);

@@ -18,6 +18,8 @@ public:
     std::string LogFilePath; // ending in "/"
     bool TcpConnectionRequested = false;
 
+    // A message of its own: "hh:nn:ss.zzz text".
+    void SendMessage(const std::string& text);
     void SendNamedValue(const std::string& name, const std::string& value);
     void SendNamedInteger(const std::string& name, std::int64_t value);
     void SendNamedBoolean(const std::string& name, bool value);

@@ -101,6 +101,8 @@ void FinalizeSettingsModule()
 {
     SettingsState& state = Settings();
     CloseSettings();
+    state.WindowPositions.reset(); // only SaveLayouts writes them
+    state.GridLayouts.reset();
     state.StartDirectory.clear();
     state.GlobalFileName.clear();
 }

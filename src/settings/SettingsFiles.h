@@ -25,7 +25,8 @@ void CloseSettings();
 // Module start, before any window: records the start directory (none when it has been deleted)
 // and the global file's name, and with it the program file once for the run.
 void InitializeSettingsModule();
-// Module stop, after the windows are gone: closes what is open and forgets the names.
+// Module stop, after the windows are gone: closes what is open, forgets the names and discards the
+// window layout lists without writing them.
 void FinalizeSettingsModule();
 
 bool TaskbarButtonPerWindow();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/TextUtils.h"
 #include "settings/MemIniFile.h"
 #include "settings/WriteThroughIniFile.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace barvik {
@@ -18,6 +20,10 @@ struct SettingsState {
     bool CodeSiteApplied = false;
     bool DateFormatApplied = false;
     bool TaskbarButtonPerWindow = false;
+    // "name=value" entries of [Fensterpositionen] and [GridLayouts]: absent until LoadLayouts, and
+    // again after SaveLayouts and the module stop.
+    std::optional<StringList> WindowPositions;
+    std::optional<StringList> GridLayouts;
 };
 
 SettingsState& Settings();

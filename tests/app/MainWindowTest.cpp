@@ -1,8 +1,10 @@
+#include "app/fInidaten.h"
 #include "app/fMain.h"
 #include "platform/FileHelpers.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
 #include "support/LockHolder.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScriptedDriver.h"
@@ -610,6 +612,85 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Barvik CS1504"));
         QCOMPARE(window->btSetup->text(), QStringLiteral("Einstellungen"));
         QVERIFY(!FileExists(Path("Barvik.STD")));
+    }
+
+    // The dialog is modal: what the user does in it is queued before it opens.
+    void settingsDialogSavedWithAutomaticModeStartsIt_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Speichern") << true;
+        QTest::newRow("Abbrechen") << false;
+    }
+
+    void settingsDialogSavedWithAutomaticModeStartsIt()
+    {
+        QFETCH(bool, save);
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        QVERIFY(!window->tiUpdate->isActive());
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialogSeen = true;
+            dialog->cbAutoStart->setChecked(true);
+            dialog->liComports->item(1)->setCheckState(Qt::Checked);
+            (save ? dialog->btSave : dialog->btCancel)->click();
+        });
+        QTest::mouseClick(window->btSetup, Qt::LeftButton);
+        QVERIFY(dialogSeen);
+
+        QCOMPARE(window->TimerActive, save);
+        QCOMPARE(window->tiUpdate->isActive(), save);
+        QCOMPARE(window->btTimer->text(), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
+        QCOMPARE(window->btCheckData->isEnabled(), !save);
+        QCOMPARE(window->btSetup->isEnabled(), !save);
+        QCOMPARE(window->Reader->Ports, save ? (StringList{"1", "2"}) : (StringList{"1"}));
+        if (save) { // the next click on the button switches automatic mode off, as its caption says
+            window->btTimerClick();
+            QVERIFY(!window->TimerActive);
+            QVERIFY(!window->tiUpdate->isActive());
+        }
+    }
+
+    // Both windows reopen where they were left; the positions reach Setting.Ini when the main window goes.
+    void windowsReopenWhereTheyWereLeft()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect screen = window->screen()->geometry();
+        const QPoint offCentre = window->geometry().center() - screen.center();
+        QVERIFY2(offCentre.manhattanLength() <= 8, "centred on its screen, up to the frame"); // no stored position yet
+        window->move(123, 45);
+        window->resize(670, 500); // the offscreen screen is 800 x 800: a stored size must fit it
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->move(60, 70);
+            dialog->btCancel->click();
+        });
+        window->btSetupClick();
+        window.reset();
+        StringList positions;
+        ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
+        QCOMPARE(positions, (StringList{"fmInidaten=60,70", "fmMain=123,45,670,500"}));
+
+        window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->pos(), QPoint(123, 45));
+        QCOMPARE(window->size(), QSize(670, 500));
+        QPoint dialogAt;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialogAt = dialog->pos();
+            dialog->btCancel->click();
+        });
+        window->btSetupClick();
+        QCOMPARE(dialogAt, QPoint(60, 70));
     }
 
     void rightEdgeButtonsAndMemoFollowTheWindow()

@@ -3,6 +3,7 @@
 #include "emulator/Cs1504Emulator.h"
 #include "app/fMain.h"
 #include "platform/FileHelpers.h"
+#include "settings/WindowLayouts.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 
@@ -194,6 +195,27 @@ private slots:
 
         QCOMPARE(RunBarvik(QString(), QStringLiteral(":99")), kExitStartFailed);
         QVERIFY2(stderr_.contains(QStringLiteral("Die Anzeige ist nicht erreichbar")), qPrintable(stderr_));
+    }
+
+    // The window is shown before the program ends, so it goes where it was left and leaves its place
+    // in Setting.Ini.
+    void windowReopensWhereTheFirstStartLeftIt()
+    {
+        const auto stored = [this] {
+            StringList positions;
+            ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
+            return positions;
+        };
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        const StringList first = stored();
+        QCOMPARE(first.size(), std::size_t(1));
+        QVERIFY2(StartsWith(first[0], "fmMain=") && first[0].ends_with(",820,615"), first[0].c_str()); // centred
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(stored(), first);
+
+        test::WriteBytes(Path("Setting.Ini"), ReplaceAll(test::ReadBytes(Path("Setting.Ini")), first[0], "fmMain=30,40,700,500"));
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(stored(), StringList{"fmMain=30,40,700,500"});
     }
 
     void missingSettingsEndWithTheirOwnStatus()

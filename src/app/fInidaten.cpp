@@ -1,0 +1,315 @@
+#include "app/fInidaten.h"
+
+#include "app/QtPublishedObject.h"
+#include "app/QtWindowPlacement.h"
+#include "app/ScannerIcon.h"
+#include "platform/NameValueList.h"
+#include "platform/UserInterface.h"
+#include "settings/Config.h"
+#include "settings/MainSettings.h"
+#include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
+
+#include <QFont>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace barvik {
+namespace {
+
+// The design size; the panel above the bottom panel holds every control but the two buttons below.
+constexpr int kDesignWidth = 583;
+constexpr int kDesignHeight = 414;
+constexpr int kBottomPanelHeight = 35;
+constexpr int kDesignPanelHeight = kDesignHeight - kBottomPanelHeight;
+constexpr int kWideControlWidth = 565;
+constexpr int kEditHeight = 21;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kPortColumns = 4;
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TfmInidaten::TfmInidaten(QWidget* mainWindow, TSymbolReader& reader, TPortDevices& portDevices)
+    : QDialog(mainWindow), reader_(reader), portDevices_(portDevices)
+{
+    CreateControls();
+    FormCreate();
+}
+
+TfmInidaten::~TfmInidaten() { StoreWindowOrigin(QtPlacedWindow(this)); }
+
+void TfmInidaten::CreateControls()
+{
+    setObjectName(QStringLiteral("fmInidaten"));
+    setWindowTitle(QStringLiteral("Inidaten"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    setMinimumSize(kDesignWidth, kDesignHeight);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+
+    const auto label = [this](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromUtf8(text), Panel1);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    const auto edit = [this](const char* name) {
+        auto* e = new TEnhEdit(Panel1);
+        e->setObjectName(QString::fromLatin1(name));
+        e->CheckProperties()->SetErrorAction({});
+        e->CheckProperties()->SetSeparator(false);
+        e->CheckProperties()->SetCheckOnEnter(true);
+        return e;
+    };
+    const auto button = [](QWidget* parent, const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        // Enter belongs to the edit boxes, which check their text on it; it must not save the dialog.
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto bevel = [this](const char* name) {
+        auto* b = new QFrame(Panel1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFrameShape(QFrame::HLine);
+        b->setFrameShadow(QFrame::Sunken);
+        return b;
+    };
+
+    Label1 = label("Label1", "Dateiname Linear");
+    edLinearFileName = edit("edLinearFileName");
+    edLinearFileName->SetButtonVisible(true);
+    cbAutoStart = new QCheckBox(QStringLiteral("Automatische Übertragung"), Panel1);
+    cbAutoStart->setObjectName(QStringLiteral("cbAutoStart"));
+    Bevel1 = bevel("Bevel1");
+    Label2 = label("Label2", "Comports");
+    liComports = new QListWidget(Panel1);
+    liComports->setObjectName(QStringLiteral("liComports"));
+    // Four columns side by side; further rows scroll.
+    liComports->setFlow(QListView::LeftToRight);
+    liComports->setWrapping(true);
+    liComports->setResizeMode(QListView::Adjust);
+    liComports->setUniformItemSizes(true);
+    liComports->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    liComports->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Bevel2 = bevel("Bevel2");
+    Label3 = label("Label3", "Gerätezuordnung");
+    liDeviceMapping = new QListWidget(Panel1);
+    liDeviceMapping->setObjectName(QStringLiteral("liDeviceMapping"));
+    Label4 = label("Label4", "Gerät");
+    edDeviceID = edit("edDeviceID");
+    sbGet = new QToolButton(Panel1);
+    sbGet->setObjectName(QStringLiteral("sbGet"));
+    sbGet->setIcon(ReadFromScannerIcon());
+    sbGet->setIconSize(QSize(24, 24));
+    sbGet->setAutoRaise(true);
+    sbGet->setToolTip(QStringLiteral("Geräte-ID vom Scanner in der Ladestation lesen"));
+    Label5 = label("Label5", "Stempelnummer");
+    edStempelNummer = edit("edStempelNummer");
+    edStempelNummer->CheckProperties()->SetCheckMode(cInteger);
+    btAdd = button(Panel1, "btAdd", "Einfügen");
+    btRemove = button(Panel1, "btRemove", "Löschen");
+    btCancel = button(Panel2, "btCancel", "Abbrechen");
+    btSave = button(Panel2, "btSave", "Speichern");
+
+    sd = new TSaveDialog(this);
+    sd->setObjectName(QStringLiteral("sd"));
+    sd->Title = QStringLiteral("Dateiname Linear");
+    sd->FileName = QStringLiteral("Korvana.Out");
+    sd->DefaultExt = QStringLiteral(".out");
+
+    connect(btSave, &QPushButton::clicked, this, &TfmInidaten::btSaveClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmInidaten::btCancelClick);
+    connect(sbGet, &QToolButton::clicked, this, &TfmInidaten::sbGetClick);
+    connect(btAdd, &QPushButton::clicked, this, &TfmInidaten::btAddClick);
+    connect(btRemove, &QPushButton::clicked, this, &TfmInidaten::btRemoveClick);
+    connect(edLinearFileName, &TEnhEdit::OnButtonClick, this, &TfmInidaten::edLinearFileNameButtonClick);
+
+    resize(kDesignWidth, kDesignHeight);
+    LayOutControls(kDesignWidth, kDesignHeight);
+}
+
+// The wide controls grow to the right, the mapping list also downwards; the row below it keeps its
+// distance to the bottom, and the bottom panel stays at the bottom.
+void TfmInidaten::LayOutControls(int width, int height)
+{
+    const int panelHeight = std::max(0, height - kBottomPanelHeight);
+    const int wide = kWideControlWidth + width - kDesignWidth;
+    const int down = panelHeight - kDesignPanelHeight;
+    Panel1->setGeometry(0, 0, width, panelHeight);
+    Panel2->setGeometry(0, panelHeight, width, kBottomPanelHeight);
+
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5})
+        l->adjustSize();
+    Label1->move(4, 4);
+    edLinearFileName->setGeometry(4, 20, wide, kEditHeight);
+    cbAutoStart->setGeometry(4, 48, 189, 17);
+    Bevel1->setGeometry(4, 72, wide, 2);
+    Label2->move(4, 80);
+    liComports->setGeometry(4, 96, wide, 69);
+    Bevel2->setGeometry(4, 172, wide, 2);
+    Label3->move(4, 180);
+    liDeviceMapping->setGeometry(4, 196, wide, 97 + down);
+    Label4->move(4, 300 + down);
+    edDeviceID->setGeometry(4, 316 + down, 241, kEditHeight);
+    sbGet->setGeometry(248, 311 + down, 34, 30);
+    Label5->move(288, 300 + down);
+    edStempelNummer->setGeometry(288, 316 + down, 77, kEditHeight);
+    btAdd->setGeometry(372, 313 + down, kButtonWidth, kButtonHeight);
+    btRemove->setGeometry(448, 313 + down, kButtonWidth, kButtonHeight);
+    btCancel->setGeometry(420, 4, kButtonWidth, kButtonHeight);
+    btSave->setGeometry(496, 4, kButtonWidth, kButtonHeight);
+
+    // The inside of the list, known before Qt lays the list out.
+    const int inside = wide - 2 * liComports->frameWidth() - liComports->verticalScrollBar()->sizeHint().width();
+    const int columnWidth = inside / kPortColumns;
+    liComports->setGridSize(QSize(std::max(1, columnWidth), liComports->fontMetrics().height() + 4));
+}
+
+void TfmInidaten::resizeEvent(QResizeEvent* event)
+{
+    LayOutControls(event->size().width(), event->size().height());
+    QDialog::resizeEvent(event);
+}
+
+void TfmInidaten::FormCreate()
+{
+    tTranslate& translator = reader_.Translator();
+    QtPublishedObject self(this);
+    translator.TranslateForm(self);
+    msgNoSymbol_ = translator.TranslateText("Es wurde kein Symbol gefunden", tTranslate::kMessageDictionary);
+
+    if (OpenSettings()) {
+        for (int port = 1; port <= kComPortCount; ++port) {
+            auto* item = new QListWidgetItem(QStringLiteral("Com %1").arg(port), liComports);
+            item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            item->setCheckState(ReadPortTicked(port) ? Qt::Checked : Qt::Unchecked);
+        }
+        edLinearFileName->SetStringValue(ToQt(ReadLinearFileName()));
+        cbAutoStart->setChecked(ReadSetting(kAutodownload));
+        // Opening the dialog refreshes the engine's mapping from the file, also when it is cancelled.
+        ReadGlobalSection(kDeviceMappingSection, reader_.DeviceMapping);
+        for (const std::string& entry : reader_.DeviceMapping)
+            liDeviceMapping->addItem(ToQt(entry));
+        CloseSettings();
+    }
+    QtPlacedWindow placed(this);
+    GetWindowPosition(placed, QtScreenLayout(parentWidget()));
+}
+
+std::vector<int> TfmInidaten::TickedPorts() const
+{
+    std::vector<int> ports;
+    for (int i = 0; i < liComports->count(); ++i)
+        if (liComports->item(i)->checkState() == Qt::Checked)
+            ports.push_back(i + 1);
+    return ports;
+}
+
+StringList TfmInidaten::MappingEntries() const
+{
+    StringList entries;
+    for (int i = 0; i < liDeviceMapping->count(); ++i)
+        entries.push_back(liDeviceMapping->item(i)->text().toStdString());
+    return entries;
+}
+
+void TfmInidaten::btSaveClick()
+{
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        // The dialog stays open, so that nothing typed is lost and saving can be tried again.
+        CurrentUserInterface().ShowError(e.what());
+        return;
+    }
+    accept();
+}
+
+void TfmInidaten::SaveSettings()
+{
+    if (!OpenSettings())
+        return;
+    // A dialog that could not read the settings when it opened shows no ports and no mapping;
+    // saving that would untick every port and erase every scanner's person.
+    const bool loaded = liComports->count() == kComPortCount;
+    if (loaded) {
+        for (int port = 1; port <= kComPortCount; ++port)
+            WriteLocalBool(kComPortsSection, PortKey(port), liComports->item(port - 1)->checkState() == Qt::Checked);
+        WriteLocalString(kLinearSection, kLinearFileNameKey, edLinearFileName->StringValue().toStdString());
+        WriteLocalBool(kAutodownload.Section, kAutodownload.Key, cbAutoStart->isChecked());
+        EraseGlobalSection(kDeviceMappingSection);
+        for (const std::string& entry : MappingEntries())
+            WriteGlobalString(kDeviceMappingSection, NamePart(entry), ValuePart(entry));
+    }
+    CloseSettings();
+}
+
+void TfmInidaten::btCancelClick() { reject(); }
+
+void TfmInidaten::sbGetClick()
+{
+    std::string id;
+    try {
+        reader_.ClearPorts();
+        portDevices_.Clear();
+        const std::vector<int> ports = TickedPorts();
+        for (const int port : ports)
+            reader_.AddPort(port);
+        // The driver opens each port by the serial device that Setting.Ini names for it.
+        if (!ports.empty() && OpenSettings()) {
+            for (const int port : ports)
+                portDevices_.Read(port);
+            CloseSettings();
+        }
+        reader_.ReadFirstDeviceId(id);
+    } catch (const std::exception& e) {
+        CurrentUserInterface().ShowError(e.what());
+        return;
+    }
+    if (!id.empty())
+        edDeviceID->SetStringValue(ToQt(id));
+    else
+        CurrentUserInterface().ShowError(msgNoSymbol_);
+}
+
+void TfmInidaten::btAddClick()
+{
+    const QString deviceId = edDeviceID->StringValue();
+    const int person = edStempelNummer->IntegerValue();
+    if (deviceId.isEmpty() || person <= 0)
+        return;
+    const std::string entry = deviceId.toStdString() + "=" + std::to_string(person);
+    const int index = IndexOfName(MappingEntries(), deviceId.toStdString());
+    if (index < 0)
+        liDeviceMapping->addItem(ToQt(entry));
+    else
+        liDeviceMapping->item(index)->setText(ToQt(entry));
+}
+
+void TfmInidaten::btRemoveClick()
+{
+    QListWidgetItem* selected = liDeviceMapping->currentItem();
+    if (selected == nullptr || !selected->isSelected())
+        return;
+    delete selected;
+    // Qt would select the next entry, and a second click would delete one the user never chose.
+    liDeviceMapping->setCurrentRow(-1);
+    liDeviceMapping->clearSelection();
+}
+
+void TfmInidaten::edLinearFileNameButtonClick()
+{
+    if (sd->Execute(this))
+        edLinearFileName->SetStringValue(sd->FileName);
+}
+
+} // namespace barvik

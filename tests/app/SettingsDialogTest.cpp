@@ -1,0 +1,311 @@
+// The settings dialog over real settings files in a temporary program directory, reading device IDs
+// from an emulated scanner.
+#include "emulator/Cs1504Emulator.h"
+#include "app/fInidaten.h"
+#include "platform/FileHelpers.h"
+#include "platform/ProgramPaths.h"
+#include "settings/SettingsFiles.h"
+#include "settings/WindowLayouts.h"
+#include "support/RecordingUserInterface.h"
+#include "support/ShortTiming.h"
+#include "support/TempDir.h"
+
+#include <QtTest>
+#include <filesystem>
+
+using namespace barvik;
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> dir_;
+    std::unique_ptr<test::CurrentDirectoryScope> cwd_;
+    std::unique_ptr<test::RecordingUserInterface> ui_;
+    std::unique_ptr<Cs1504Emulator> scanner_;
+    std::unique_ptr<TPortDevices> portDevices_;
+    std::unique_ptr<Cs1504SerialDriver> driver_;
+    std::unique_ptr<TSymbolReader> reader_;
+
+    std::string Path(const std::string& name) const { return dir_->Path() + name; }
+    // The lines of one section of a settings file as it is on disk.
+    StringList Section(const std::string& file, const std::string& name) const
+    {
+        StringList lines;
+        ExtractIniSection(name, lines, SplitLines(test::ReadBytes(Path(file))));
+        return lines;
+    }
+    std::unique_ptr<TfmInidaten> Dialog() { return std::make_unique<TfmInidaten>(nullptr, *reader_, *portDevices_); }
+    static void Type(TEnhEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static QStringList Items(const QListWidget* list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        return items;
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<test::TempDir>();
+        cwd_ = std::make_unique<test::CurrentDirectoryScope>(dir_->Path());
+        ui_ = std::make_unique<test::RecordingUserInterface>();
+        SetProgramFile(Path("Barvik"));
+        InitializeSettingsModule();
+        scanner_ = std::make_unique<Cs1504Emulator>(EmulatorConfig{});
+        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=" + scanner_->DevicePath() +
+                                                  "\r\nCom32=" + Path("no-such-device") + "\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
+                                                  "[Allgemein]\r\nAutodownload=False\r\n");
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\naa=1\r\nB0B=7\r\n");
+        portDevices_ = std::make_unique<TPortDevices>();
+        driver_ = std::make_unique<Cs1504SerialDriver>(portDevices_->Resolver(), test::kShortTiming);
+        reader_ = std::make_unique<TSymbolReader>(*driver_);
+    }
+
+    void cleanup()
+    {
+        reader_.reset();
+        driver_.reset();
+        portDevices_.reset();
+        scanner_.reset();
+        FinalizeSettingsModule();
+        SetProgramFile("");
+        ui_.reset();
+        cwd_.reset();
+        dir_.reset();
+    }
+
+    void opensWithTheSettingsAndRefreshesTheEnginesMapping()
+    {
+        reader_->DeviceMapping = {"stale=9"};
+        auto dialog = Dialog();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Inidaten"));
+        QCOMPARE(dialog->liComports->count(), 40);
+        QCOMPARE(dialog->liComports->item(0)->text(), QStringLiteral("Com 1"));
+        QCOMPARE(dialog->liComports->item(39)->text(), QStringLiteral("Com 40"));
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(dialog->liComports->item(i)->checkState() == Qt::Checked, i == 30);
+        QCOMPARE(dialog->edLinearFileName->text(), QStringLiteral("/daten/L.txt"));
+        QVERIFY(!dialog->cbAutoStart->isChecked());
+        QCOMPARE(Items(dialog->liDeviceMapping), (QStringList{"aa=1", "B0B=7"}));
+        QCOMPARE(reader_->DeviceMapping, (StringList{"aa=1", "B0B=7"}));
+        QVERIFY(dialog->edLinearFileName->ButtonVisible());
+        QCOMPARE(dialog->edStempelNummer->CheckProperties()->CheckMode(), cInteger);
+    }
+
+    void portsStandInFourColumns()
+    {
+        auto dialog = Dialog();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QListWidget* ports = dialog->liComports;
+        const auto rect = [ports](int i) { return ports->visualItemRect(ports->item(i)); };
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(rect(i).top(), rect(0).top());
+            QVERIFY(rect(i).left() > rect(i - 1).left());
+        }
+        QVERIFY(rect(4).top() > rect(0).top());
+        QCOMPARE(rect(4).left(), rect(0).left());
+        QVERIFY(rect(3).right() <= ports->viewport()->width());
+    }
+
+    void bottomRowStaysAtTheBottomWhenTheDialogGrows()
+    {
+        auto dialog = Dialog();
+        dialog->show();
+        const QRect add = dialog->btAdd->geometry();
+        const QRect mapping = dialog->liDeviceMapping->geometry();
+        dialog->resize(dialog->width() + 100, dialog->height() + 50);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->btAdd->geometry(), add.translated(0, 50));
+        QCOMPARE(dialog->liDeviceMapping->geometry(), mapping.adjusted(0, 0, 100, 50));
+        QCOMPARE(dialog->edLinearFileName->width(), 565 + 100);
+        QCOMPARE(dialog->Panel2->geometry().bottom(), dialog->height() - 1);
+    }
+
+    void addReplacesInPlaceRemoveDeletesAndSaveWritesEverything()
+    {
+        auto dialog = Dialog();
+        dialog->liComports->item(30)->setCheckState(Qt::Unchecked);
+        dialog->liComports->item(32)->setCheckState(Qt::Checked);
+        dialog->cbAutoStart->setChecked(true);
+        dialog->edLinearFileName->SetStringValue(QStringLiteral("/daten/neu.txt"));
+
+        Type(dialog->edDeviceID, QStringLiteral("1a2003f100b"));
+        Type(dialog->edStempelNummer, QStringLiteral("42"));
+        QTest::mouseClick(dialog->btAdd, Qt::LeftButton);
+        QCOMPARE(Items(dialog->liDeviceMapping), (QStringList{"aa=1", "B0B=7", "1a2003f100b=42"}));
+        Type(dialog->edDeviceID, QStringLiteral("AA"));
+        Type(dialog->edStempelNummer, QStringLiteral("43"));
+        QTest::mouseClick(dialog->btAdd, Qt::LeftButton);
+        QCOMPARE(Items(dialog->liDeviceMapping), (QStringList{"AA=43", "B0B=7", "1a2003f100b=42"}));
+        for (const QString& person : {QStringLiteral("0"), QStringLiteral("-5"), QString()}) {
+            Type(dialog->edStempelNummer, person);
+            QTest::mouseClick(dialog->btAdd, Qt::LeftButton);
+        }
+        Type(dialog->edDeviceID, QString());
+        Type(dialog->edStempelNummer, QStringLiteral("44"));
+        QTest::mouseClick(dialog->btAdd, Qt::LeftButton);
+        QCOMPARE(dialog->liDeviceMapping->count(), 3); // invalid entries are ignored
+
+        QTest::mouseClick(dialog->btRemove, Qt::LeftButton); // nothing selected
+        QCOMPARE(dialog->liDeviceMapping->count(), 3);
+        dialog->liDeviceMapping->setCurrentRow(1);
+        QTest::mouseClick(dialog->btRemove, Qt::LeftButton);
+        QCOMPARE(Items(dialog->liDeviceMapping), (QStringList{"AA=43", "1a2003f100b=42"}));
+        QTest::mouseClick(dialog->btRemove, Qt::LeftButton); // the selection went with the entry
+        QCOMPARE(dialog->liDeviceMapping->count(), 2);
+        QCOMPARE(Section("Barvik.ini", "DeviceIDMapping"), (StringList{"aa=1", "B0B=7"})); // not yet
+
+        QTest::mouseClick(dialog->btSave, Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(Section("Barvik.ini", "DeviceIDMapping"), (StringList{"AA=43", "1a2003f100b=42"}));
+        StringList ports{"Com31=False"}; // in its place; the others were added when the dialog read them
+        for (int port = 1; port <= 40; ++port)
+            if (port != 31)
+                ports.push_back("Com" + std::to_string(port) + (port == 33 ? "=True" : "=False"));
+        QCOMPARE(Section("Setting.Ini", "Com-Ports"), ports);
+        QCOMPARE(Section("Setting.Ini", "Linear"), StringList{"FileName=/daten/neu.txt"});
+        QCOMPARE(Section("Setting.Ini", "Allgemein"), (StringList{"Autodownload=True", "Sprache=STD", "CheckDataAvailable=True"}));
+    }
+
+    void cancelWritesNothing()
+    {
+        auto dialog = Dialog();
+        const std::string local = test::ReadBytes(Path("Setting.Ini"));
+        const std::string global = test::ReadBytes(Path("Barvik.ini"));
+        dialog->liComports->item(0)->setCheckState(Qt::Checked);
+        dialog->cbAutoStart->setChecked(true);
+        dialog->liDeviceMapping->setCurrentRow(0);
+        QTest::mouseClick(dialog->btRemove, Qt::LeftButton);
+        QTest::mouseClick(dialog->btCancel, Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(test::ReadBytes(Path("Setting.Ini")), local);
+        QCOMPARE(test::ReadBytes(Path("Barvik.ini")), global);
+    }
+
+    void dialogOpenedWithoutSettingsSavesNothing()
+    {
+        DeleteFile(Path("Barvik.ini"));
+        auto dialog = Dialog();
+        QCOMPARE(ui_->warnings, std::vector<std::string>{"Die Barvik.ini konnte nicht gefunden werden."});
+        QCOMPARE(dialog->liComports->count(), 0);
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\naa=1\r\n");
+        QTest::mouseClick(dialog->btSave, Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(Section("Barvik.ini", "DeviceIDMapping"), StringList{"aa=1"});
+        QCOMPARE(Section("Setting.Ini", "Com-Ports"), StringList{"Com31=True"});
+        QCOMPARE(Section("Setting.Ini", "Linear"), StringList{"FileName=/daten/L.txt"});
+    }
+
+    void readsTheDeviceIdOfTheFirstScannerOnTheTickedPorts()
+    {
+        auto dialog = Dialog();
+        dialog->liComports->item(31)->setCheckState(Qt::Checked); // Com 32: nothing there
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("1A2003F100B"));
+        QVERIFY(ui_->errors.empty());
+        QCOMPARE(reader_->Ports, (StringList{"31", "32"})); // until the main window loads its settings again
+        QCOMPARE(scanner_->RemainingScans(), std::size_t(0));
+    }
+
+    void noScannerShowsTheErrorBoxAndKeepsTheText()
+    {
+        auto dialog = Dialog();
+        dialog->liComports->item(30)->setCheckState(Qt::Unchecked);
+        dialog->liComports->item(31)->setCheckState(Qt::Checked);
+        dialog->edDeviceID->SetStringValue(QStringLiteral("B0B"));
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QCOMPARE(ui_->errors, std::vector<std::string>{"Es wurde kein Symbol gefunden"});
+        QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("B0B"));
+        QCOMPARE(reader_->Ports, StringList{"32"});
+    }
+
+    void linearFileIsChosenInASaveDialog()
+    {
+        auto dialog = Dialog();
+        QString title;
+        QString proposed;
+        QString answer = QString::fromStdString(Path("Ausgabe"));
+        dialog->sd->ChooseFile = [&](QWidget*, const QString& t, const QString& p) {
+            title = t;
+            proposed = p;
+            return answer;
+        };
+        dialog->edLinearFileName->EmbeddedButton()->click();
+        QCOMPARE(title, QStringLiteral("Dateiname Linear"));
+        QCOMPARE(proposed, QString::fromStdString(Path("Korvana.Out")));
+        QCOMPARE(dialog->edLinearFileName->text(), QString::fromStdString(Path("Ausgabe.out")));
+
+        answer.clear(); // cancelled
+        dialog->edLinearFileName->EmbeddedButton()->click();
+        QCOMPARE(dialog->edLinearFileName->text(), QString::fromStdString(Path("Ausgabe.out")));
+    }
+
+    // The controls were laid out for the German texts; the shipped English ones must fit as well.
+    void captionsFitInGermanAndEnglish_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English, as shipped") << "EN";
+    }
+
+    void captionsFitInGermanAndEnglish()
+    {
+        QFETCH(QString, language);
+        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        auto dialog = Dialog();
+        dialog->show();
+        QCOMPARE(dialog->btCancel->text(), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
+        const QRect inside = dialog->rect();
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty() || !control->isVisible())
+                continue;
+            const QRect placed(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(inside.contains(placed), qPrintable(control->objectName()));
+            QString caption;
+            if (auto* button = qobject_cast<QPushButton*>(control))
+                caption = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(control))
+                caption = label->text();
+            QVERIFY2(control->fontMetrics().horizontalAdvance(caption) <= control->width(), qPrintable(caption));
+        }
+        QVERIFY(dialog->cbAutoStart->sizeHint().width() <= dialog->cbAutoStart->width()); // box and text
+    }
+
+    void translatedLikeTheMainWindow()
+    {
+        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=EN\r\n");
+        test::WriteBytes(Path("Barvik.EN"), "Inidaten;Settings\r\nDateiname Linear;Output file\r\nSpeichern;Save\r\n"
+                                            "Ger\xE4tezuordnung;Scanners\r\n");
+        test::WriteBytes(Path("Barvik_message.EN"), "Es wurde kein Symbol gefunden;No scanner found\r\n");
+        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        auto dialog = Dialog();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(dialog->Label1->text(), QStringLiteral("Output file"));
+        QCOMPARE(dialog->Label3->text(), QStringLiteral("Scanners"));
+        QCOMPARE(dialog->btSave->text(), QStringLiteral("Save"));
+        QCOMPARE(dialog->sd->Title, QStringLiteral("Output file"));
+        QCOMPARE(dialog->liComports->item(0)->text(), QStringLiteral("Com 1")); // filled after translating
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QCOMPARE(ui_->errors, std::vector<std::string>{"No scanner found"});
+        dialog.reset();
+        reader_.reset(); // records the texts met without a translation
+        QCOMPARE(test::ReadBytes(Path("Barvik.EN")),
+                 std::string("Inidaten;Settings\r\nDateiname Linear;Output file\r\nSpeichern;Save\r\nGer\xE4tezuordnung;Scanners\r\n"
+                             "Automatische \xDC" "bertragung;\"\"\r\nComports;\"\"\r\nGer\xE4t;\"\"\r\n"
+                             "Ger\xE4te-ID vom Scanner in der Ladestation lesen;\"\"\r\nStempelnummer;\"\"\r\n"
+                             "Einf\xFCgen;\"\"\r\nL\xF6schen;\"\"\r\nAbbrechen;\"\"\r\n"));
+    }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"
