@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     int ticks = 0;
     QTimer ticker;
     ticker.setInterval(10);
+    ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
         if (now - lastTick > longestGap) {
