@@ -38,13 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StringList keys;
     StringList translations;
     std::int64_t date = 0;
-    LoadLanguageFile(input, false, keys, translations, date);
+    TextFileEncoding encoding{};
+    LoadLanguageFile(input, false, keys, translations, date, encoding);
 
-    DeleteFile(output);
-    WriteLanguageFile(output, keys, translations, FileLastWriteTime(output));
+    fuzz::WriteFuzzFile(output, data, 0); // an empty language file, as loading leaves a missing one
+    WriteLanguageFile(output, keys, translations, FileLastWriteTime(output), encoding);
     StringList reloadedKeys;
     StringList reloadedTranslations;
-    LoadLanguageFile(output, true, reloadedKeys, reloadedTranslations, date);
+    TextFileEncoding reloadedEncoding{};
+    LoadLanguageFile(output, true, reloadedKeys, reloadedTranslations, date, reloadedEncoding);
+    // A Windows-1252 file whose bytes are also valid UTF-8 is read as UTF-8, by design; such a file
+    // may turn into one when the writer leaves out what made it invalid UTF-8 before.
+    if (reloadedEncoding != encoding)
+        return 0;
     WithoutNuls(keys, translations);
     if (reloadedKeys != keys)
         fuzz::Broken("die Schlüssel ändern sich beim Schreiben und Laden");

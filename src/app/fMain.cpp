@@ -7,13 +7,16 @@
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 #include "settings/WindowLayouts.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
 #include <QResizeEvent>
@@ -38,6 +41,9 @@ constexpr int kSetupRightGap = kDesignWidth - 724 - kRightButtonWidth;
 constexpr int kCaptionPadding = 12;
 constexpr int kMemoTop = 32;
 constexpr int kMinimumMemoHeight = 120;
+constexpr int kStatusHeight = 18;
+// The memo keeps the most recent lines only, so that weeks of automatic downloads do not fill the memory.
+constexpr int kMemoLines = 10000;
 constexpr std::int64_t kAutoDownloadIntervalMs = 4000;
 constexpr int kTimerIntervalMs = 250;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
@@ -48,7 +54,9 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
 TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices)
-    : portDevices_(portDevices)
+    : portDevices_(portDevices),
+      run_(std::make_unique<TBackgroundRun>(
+          [this] { QMetaObject::invokeMethod(this, &TfmMain::DeliverReports, Qt::QueuedConnection); }))
 {
     CreateControls();
 
@@ -57,7 +65,10 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
         words.push_back(argument.toStdString());
     AutoMode = ParseCommandLine(words) == CommandLineRequest::OneShot;
     Reader = std::make_unique<TSymbolReader>(driver);
-    Reader->OnMessage = [this](const std::string& text) { AddMessage(text); };
+    Reader->OnMessage = [this](const std::string& text) { run_->Queue([this, text] { AddMessage(text); }); };
+    Reader->OnProgress = [this](std::int32_t port, std::int32_t done, std::int32_t count) {
+        run_->Queue([this, port, done, count] { ShowProgress(port, done, count); });
+    };
     TimerActive = false;
     LoadMainSettings();
 
@@ -68,13 +79,16 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
     msgNoDevice_ = translator.TranslateText("Kein Gerät gefunden.", kMessages);
     captionStart_ = translator.TranslateText("Start Autom. Download", kForm);
     captionStop_ = translator.TranslateText("Stop Autom. Download", kForm);
+    msgRunning_ = translator.TranslateText("Bitte warten ...", kMessages);
+    msgProgress_ = translator.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
+    msgLastDownload_ = translator.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
     FitButtonsToCaptions();
 
     MessageList.clear();
     UpdateButtons();
     if (AutoMode) {
         tiUpdate->stop();
-        Guarded([this] { RunDownload(); });
+        RunDownload();
     } else {
         SetTimerEnabled(TimerActive);
     }
@@ -82,6 +96,8 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
 
 TfmMain::~TfmMain()
 {
+    Reader->StopRequested = true;
+    run_.reset(); // waits for a run that is still going
     MessageList.clear();
     Reader.reset(); // saves the texts the translator met for the first time
     try {
@@ -122,6 +138,10 @@ void TfmMain::CreateControls()
     meInfo->setObjectName(QStringLiteral("meInfo"));
     meInfo->setReadOnly(true);
     meInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    meInfo->setMaximumBlockCount(kMemoLines);
+
+    lbStatus = new QLabel(this);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
 
     tiUpdate = new QTimer(this);
     tiUpdate->setObjectName(QStringLiteral("tiUpdate"));
@@ -162,7 +182,7 @@ void TfmMain::FitButtonsToCaptions()
 
     const int leftRow = 4 + btTimer->width() + kButtonGap + btCheckData->width() + kButtonGap + btSetTime->width();
     const int rightRow = std::max(kImportRightGap, kSetupRightGap + btSetup->width() + kButtonGap) + btnAusDateien->width();
-    setMinimumSize(leftRow + kButtonGap + rightRow, kMemoTop + kMinimumMemoHeight);
+    setMinimumSize(leftRow + kButtonGap + rightRow, kMemoTop + kMinimumMemoHeight + kStatusHeight + 6);
     LayOutControls(width(), height());
 }
 
@@ -176,7 +196,9 @@ void TfmMain::LayOutControls(int width, int height)
     btSetup->move(width - kSetupRightGap - btSetup->width(), kButtonTop);
     const int importRight = std::min(width - kImportRightGap, btSetup->x() - kButtonGap);
     btnAusDateien->move(importRight - btnAusDateien->width(), kButtonTop);
-    meInfo->setGeometry(4, kMemoTop, std::max(0, width - 8), std::max(0, height - kMemoTop - 4));
+    const int statusTop = height - 4 - kStatusHeight;
+    meInfo->setGeometry(4, kMemoTop, std::max(0, width - 8), std::max(0, statusTop - 2 - kMemoTop));
+    lbStatus->setGeometry(4, statusTop, std::max(0, width - 8), kStatusHeight);
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event)
@@ -185,7 +207,7 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// The window reopens where it was left. In one-shot mode the first activation ends the program.
+// The window reopens where it was left.
 void TfmMain::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) { // shown by the program, not restored by the window manager
@@ -193,10 +215,22 @@ void TfmMain::showEvent(QShowEvent* event)
         GetWindowPosition(placed, QtScreenLayout(this));
     }
     QWidget::showEvent(event);
-    if (AutoMode && !quitRequested_) {
-        quitRequested_ = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// Closing the window during a run stops it like "Stop Autom. Download": the run ends after the port it
+// is on, its messages and download info log are written, and then the program ends.
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (!Running()) {
+        QWidget::closeEvent(event);
+        return;
     }
+    closeAfterRun_ = true;
+    pendingImport_.reset();
+    Reader->StopRequested = true;
+    tiUpdate->stop();
+    hide();
+    event->ignore();
 }
 
 int TfmMain::ExitStatus() const
@@ -240,11 +274,27 @@ void TfmMain::SetTimerEnabled(bool enabled)
 
 void TfmMain::UpdateButtons()
 {
-    btCheckData->setEnabled(!TimerActive);
-    btSetTime->setEnabled(!TimerActive);
-    btSetup->setEnabled(!TimerActive);
+    const bool idle = !Running();
+    btCheckData->setEnabled(idle && !TimerActive);
+    btSetTime->setEnabled(idle && !TimerActive);
+    btSetup->setEnabled(idle && !TimerActive);
+    btnAusDateien->setEnabled(!importing_ && !pendingImport_);
     btTimer->setEnabled(AutoDownloadAllowed);
     btTimer->setText(ToQt(TimerActive ? captionStop_ : captionStart_));
+}
+
+void TfmMain::DeliverReports() { run_->Deliver(); }
+
+void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count)
+{
+    lbStatus->setText(ToQt(FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})));
+}
+
+void TfmMain::ShowIdleStatus()
+{
+    lbStatus->setText(lastSuccessfulDownload_
+                          ? ToQt(FormatText(msgLastDownload_, {FormatDateTime("dd.mm.yyyy hh:nn:ss", *lastSuccessfulDownload_)}))
+                          : QString());
 }
 
 void TfmMain::AddMessage(const std::string& text)
@@ -267,24 +317,45 @@ void TfmMain::Guarded(const std::function<void()>& action)
 
 void TfmMain::btCheckDataClick()
 {
-    Guarded([this] { RunDownload(); });
+    if (!Running())
+        RunDownload();
 }
 
+// Stop takes effect at once: automatic mode is off from the click, and a running pass ends after
+// the port it is on. A second click switches automatic mode on again; the timer then resumes after
+// the pass.
 void TfmMain::btTimerClick()
 {
     TimerActive = !TimerActive;
-    SetTimerEnabled(TimerActive);
+    if (Running()) {
+        if (!TimerActive)
+            Reader->StopRequested = true;
+    } else {
+        SetTimerEnabled(TimerActive);
+    }
     UpdateButtons();
 }
 
 void TfmMain::btSetTimeClick()
 {
-    Guarded([this] { Reader->SetAllClocks(); });
+    if (!Running())
+        StartRun([this] { Reader->SetAllClocks(); }, [] {});
 }
 
+// Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
+// are not touched. Possible also while automatic mode is on: a download that runs when the
+// directory has been chosen finishes first.
 void TfmMain::btnAusDateienClick()
 {
-    Guarded([this] { RunImport(); });
+    if (importing_ || pendingImport_ || !OpenDialog->Execute(this))
+        return;
+    const std::string directory = ExtractFileDir(OpenDialog->FileName.toStdString());
+    if (Running()) {
+        pendingImport_ = directory;
+        UpdateButtons();
+    } else {
+        RunImport(directory);
+    }
 }
 
 // After OK the buttons and the timer follow the settings just saved, as at start-up; otherwise a
@@ -302,47 +373,93 @@ void TfmMain::btSetupClick()
     });
 }
 
+// No tick starts a run while one goes on. The interval is measured on a monotonic clock, so that a
+// step of the PC's clock never stops automatic downloads.
 void TfmMain::tiUpdateTimer()
 {
-    if (Now() < LastAutoDownload + kAutoDownloadIntervalMs)
+    if (Running())
         return;
+    const std::int64_t now = MonotonicMilliseconds();
+    if (lastAutoStart_ && now < *lastAutoStart_ + kAutoDownloadIntervalMs)
+        return;
+    lastAutoStart_ = now;
     LastAutoDownload = Now();
+    RunDownload();
+}
+
+void TfmMain::StartRun(std::function<void()> job, std::function<void()> done)
+{
     tiUpdate->stop();
-    Guarded([this] {
-        RunDownload();
-        SetTimerEnabled(TimerActive); // after an error the timer stays off
-    });
+    Reader->StopRequested = false;
+    run_->Start(std::move(job), [this, done = std::move(done)](const std::string& error) { EndRun(error, done); });
+    UpdateButtons();
+    setCursor(Qt::BusyCursor);
+    lbStatus->setText(ToQt(msgRunning_));
+}
+
+// After an error box the timer runs again as TimerActive says, so that automatic mode goes on once
+// the cause is gone; the scanners keep their scans meanwhile.
+void TfmMain::EndRun(const std::string& error, const std::function<void()>& done)
+{
+    importing_ = false;
+    if (error.empty()) {
+        Guarded(done);
+    } else {
+        runFailed_ = true;
+        CurrentUserInterface().ShowError(error);
+    }
+    if (!AutoMode && !closeAfterRun_)
+        SetTimerEnabled(TimerActive);
+    UpdateButtons();
+    unsetCursor();
+    ShowIdleStatus();
+    if (closeAfterRun_ || AutoMode) {
+        QCoreApplication::quit();
+    } else if (pendingImport_) {
+        const std::string directory = *pendingImport_;
+        pendingImport_.reset();
+        RunImport(directory);
+    }
 }
 
 void TfmMain::RunDownload()
 {
     MessageList.clear();
-    std::string summary;
-    if (Reader->DownloadAllPorts(summary)) {
-        Reader->WriteLinearFile();
-        AddMessage(summary);
-        AddMessage(msgManualDone_);
-    } else {
-        AddMessage(summary);
-        AddMessage(msgNoDevice_);
-    }
-    SaveDownloadInfoLog();
+    struct Outcome {
+        bool found = false;
+        std::string summary;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    StartRun(
+        [this, outcome] {
+            outcome->found = Reader->DownloadAllPorts(outcome->summary);
+            if (outcome->found)
+                Reader->WriteLinearFile();
+        },
+        [this, outcome] {
+            AddMessage(outcome->summary);
+            AddMessage(outcome->found ? msgManualDone_ : msgNoDevice_);
+            if (outcome->found)
+                lastSuccessfulDownload_ = NowParts();
+            SaveDownloadInfoLog();
+        });
 }
 
-// Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
-// are not touched. Possible also while automatic mode is on.
-void TfmMain::RunImport()
+void TfmMain::RunImport(const std::string& directory)
 {
-    if (!OpenDialog->Execute(this))
-        return;
     MessageList.clear();
-    if (Reader->ImportFromDirectory(ExtractFileDir(OpenDialog->FileName.toStdString()))) {
-        Reader->WriteLinearFile();
-        AddMessage(msgManualDone_);
-    } else {
-        AddMessage(msgNoDevice_);
-    }
-    SaveDownloadInfoLog();
+    importing_ = true;
+    auto found = std::make_shared<bool>(false);
+    StartRun(
+        [this, directory, found] {
+            *found = Reader->ImportFromDirectory(directory);
+            if (*found)
+                Reader->WriteLinearFile();
+        },
+        [this, found] {
+            AddMessage(*found ? msgManualDone_ : msgNoDevice_);
+            SaveDownloadInfoLog();
+        });
 }
 
 // A second run within the same second (another Barvik, or a quick second click) gets the same name

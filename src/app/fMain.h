@@ -4,14 +4,17 @@
 #include "download/Csp2Driver.h"
 #include "download/PortSettings.h"
 #include "download/SymbolReader.h"
+#include "platform/BackgroundRun.h"
 #include "platform/DateTime.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace barvik {
 
@@ -23,7 +26,9 @@ inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its o
 
 // Barvik's main window. It owns the download engine and drives it by hand ("Man. Download"), on a
 // timer every 4 seconds while automatic mode is on, or once when started with "automatisch".
-// Every message is shown in the memo and collected for the run's download info log.
+// Downloads, the clock setting and imports run on a thread beside the window, one at a time, so the
+// window stays live; every message reaches the memo as it happens, in the order of events, and is
+// collected for the run's download info log.
 class TfmMain : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +39,8 @@ public:
 
     // How the one-shot mode went (kExit...).
     int ExitStatus() const;
+    // A download, clock setting or import is going on; its end has not been handled yet.
+    bool Running() const { return run_->Running(); }
 
     // Controls.
     QPushButton* btTimer;
@@ -42,6 +49,8 @@ public:
     QPushButton* btnAusDateien;
     QPushButton* btSetup;
     QPlainTextEdit* meInfo;
+    // Under the memo: how far a run has got, and when idle the time of the last successful download.
+    QLabel* lbStatus;
     QTimer* tiUpdate;
     TOpenDialog* OpenDialog;
 
@@ -63,6 +72,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -73,21 +83,38 @@ private:
     void UpdateButtons();
     void SetTimerEnabled(bool enabled);
     void RunDownload();
-    void RunImport();
+    void RunImport(const std::string& directory);
+    // Runs job beside the window; done follows on the window's thread unless an error ended the job.
+    void StartRun(std::function<void()> job, std::function<void()> done);
+    void EndRun(const std::string& error, const std::function<void()>& done);
+    void DeliverReports();
     void AddMessage(const std::string& text);
+    void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
+    void ShowIdleStatus();
     void SaveDownloadInfoLog() const;
     // Runs an action of the window; an error that escapes it is shown with its own text.
     void Guarded(const std::function<void()>& action);
 
     TPortDevices& portDevices_;
+    std::unique_ptr<TBackgroundRun> run_;
+    // Monotonic start of the last timer-driven download; none before the first.
+    std::optional<std::int64_t> lastAutoStart_;
+    // A directory chosen for "Aus Dateien" while another run went on; imported after it.
+    std::optional<std::string> pendingImport_;
+    bool importing_ = false;
+    bool closeAfterRun_ = false;
+    std::optional<DateTimeParts> lastSuccessfulDownload_;
     bool settingsMissing_ = false;
     bool runFailed_ = false;
-    bool quitRequested_ = false;
     // The four texts kept for the life of the window, translated once.
     std::string msgManualDone_;
     std::string msgNoDevice_;
     std::string captionStart_;
     std::string captionStop_;
+    // Texts of the status line.
+    std::string msgRunning_;
+    std::string msgProgress_;
+    std::string msgLastDownload_;
 };
 
 } // namespace barvik

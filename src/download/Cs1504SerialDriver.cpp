@@ -145,6 +145,7 @@ void Cs1504SerialDriver::ReleaseDevice()
     close(fd_); // also releases the lock
     fd_ = -1;
     wakeUp_.reset();
+    status_ = cs1504::kStatusNormal;
     deviceId_.reset();
     records_.reset();
 }
@@ -244,6 +245,7 @@ std::int32_t Cs1504SerialDriver::EnsureAwake()
         if (result == 0) {
             // Version, status, device ID, software version.
             const auto data = cs1504::FrameData(answer.frame);
+            status_ = data[1];
             deviceId_.emplace();
             std::copy_n(data.begin() + 2, cs1504::kDeviceIdLength, deviceId_->begin());
         } else if (result == kPortWriteFailed) {
@@ -342,6 +344,32 @@ std::int32_t Cs1504SerialDriver::csp2Restore()
         Exchange(cs1504::kPowerDown, {}, timing_.wakeUpAnswerWait);
     ReleaseDevice();
     return 0;
+}
+
+std::int32_t Cs1504SerialDriver::csp2GetStatus()
+{
+    const std::int32_t result = EnsureAwake();
+    return result != 0 ? result : status_;
+}
+
+std::int32_t Cs1504SerialDriver::csp2GetTime(std::span<std::uint8_t, 6> time)
+{
+    if (const std::int32_t result = EnsureAwake(); result != 0)
+        return result;
+    const Answer answer = Exchange(cs1504::kGetTime, {}, timing_.answerTimeout);
+    if (answer.result != 0)
+        return answer.result;
+    // 06, then the six clock bytes.
+    const auto data = cs1504::FrameData(answer.frame);
+    if (data.size() != 1 + cs1504::kTimeLength || data[0] != cs1504::kAcknowledge)
+        return kScannerBadAnswer;
+    std::copy(data.begin() + 1, data.end(), time.begin());
+    return 0;
+}
+
+std::unique_ptr<Csp2Driver> Cs1504SerialDriver::NewConnection() const
+{
+    return std::make_unique<Cs1504SerialDriver>(resolver_, timing_);
 }
 
 } // namespace barvik

@@ -47,6 +47,9 @@ public:
     std::int32_t csp2ClearData() override;
     std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) override;
     std::int32_t csp2Restore() override;
+    std::int32_t csp2GetStatus() override;
+    std::int32_t csp2GetTime(std::span<std::uint8_t, 6> time) override;
+    std::unique_ptr<Csp2Driver> NewConnection() const override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -72,6 +75,7 @@ private:
     termios savedSettings_{};
     std::optional<std::int32_t> wakeUp_; // how waking the scanner on this port ended, once tried
     std::optional<std::array<std::uint8_t, cs1504::kDeviceIdLength>> deviceId_;
+    std::uint8_t status_ = cs1504::kStatusNormal; // of the interrogate answer that woke the scanner
     std::optional<std::vector<cs1504::Bytes>> records_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace barvik {
@@ -32,6 +33,14 @@ public:
     virtual std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) = 0;
     // Ends the connection to the port.
     virtual std::int32_t csp2Restore() = 0;
+    // The status the scanner reported when it woke: 0 normal, kBatteryLowStatus; negative: failure.
+    virtual std::int32_t csp2GetStatus() = 0;
+    // Reads the scanner's clock: second, minute, hour, day, month, year - 2000. 0: read.
+    virtual std::int32_t csp2GetTime(std::span<std::uint8_t, 6> time) = 0;
+
+    // A driver of the same kind for one more port at the same time, used on a thread of its own;
+    // none when the driver can hold only one port.
+    virtual std::unique_ptr<Csp2Driver> NewConnection() const { return nullptr; }
 };
 
 // Buffer sizes the engine passes. A packet is one stored scan, length byte first; the length byte
@@ -39,6 +48,8 @@ public:
 inline constexpr std::size_t kDeviceIdBufferSize = 9;
 inline constexpr std::size_t kPacketBufferSize = 1 + 255;
 inline constexpr std::size_t kTimeTextBufferSize = 31;
+
+inline constexpr std::int32_t kBatteryLowStatus = 22;
 
 // Results of csp2Init other than 0 and 1: the port summary's error codes.
 inline constexpr std::int32_t kPortNoSuchDevice = -1;     // nothing at the configured path

@@ -7,6 +7,7 @@
 #include "settings/SettingsFiles.h"
 
 #include <array>
+#include <future>
 
 namespace barvik {
 namespace {
@@ -48,6 +49,8 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
         kMessages);
     msgReadFailed_ = translator_.TranslateText(
         "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
+    msgBatteryLow_ = translator_.TranslateText("Batterie des Gerätes %0:s ist schwach.", kMessages);
+    msgClockDrift_ = translator_.TranslateText("Die Uhr des Gerätes %0:s wich um %1:s Sekunden von der Zeit des PCs ab.", kMessages);
     for (const auto& [code, text] : ReadFailureTexts())
         readFailureReasons_[code] = translator_.TranslateText(text, kMessages);
 }
@@ -66,21 +69,21 @@ void TSymbolReader::Notify(const std::string& text)
 
 void TSymbolReader::FreeRecords() { Records.clear(); }
 
-std::int32_t TSymbolReader::OpenPort(std::int32_t port)
+std::int32_t TSymbolReader::OpenPort(Csp2Driver& link, std::int32_t port)
 {
-    const std::int32_t result = driver_.csp2Init(port);
+    const std::int32_t result = link.csp2Init(port);
     return result == 0 || result == 1 ? 0 : result;
 }
 
-void TSymbolReader::WithOpenPort(const std::function<void()>& work)
+void TSymbolReader::WithOpenPort(Csp2Driver& link, const std::function<void()>& work)
 {
     try {
         work();
     } catch (...) {
-        driver_.csp2Restore();
+        link.csp2Restore();
         throw;
     }
-    driver_.csp2Restore();
+    link.csp2Restore();
 }
 
 void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
@@ -92,56 +95,115 @@ void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
                                                                  : std::to_string(code)}));
 }
 
+TSymbolReader::PortProbe TSymbolReader::ProbePort(Csp2Driver& link, std::int32_t port) const
+{
+    PortProbe probe;
+    probe.port = port;
+    probe.code = OpenPort(link, port);
+    if (probe.code == 0 && CheckDataAvailable) {
+        probe.awake = link.csp2WakeUp();
+        if (probe.awake == 0)
+            probe.available = link.csp2DataAvailable();
+    }
+    return probe;
+}
+
 // An empty cradle, where nothing answers at all, stays quiet; a scanner that answers but cannot be
 // read is reported.
-bool TSymbolReader::IsDataReady(std::int32_t port)
+bool TSymbolReader::IsDataReady(const PortProbe& probe)
 {
     if (!CheckDataAvailable)
         return true;
-    if (const std::int32_t awake = driver_.csp2WakeUp(); awake != 0) {
-        if (awake != kScannerNoAnswer)
-            NotifyReadFailure(port, awake);
+    if (probe.awake != 0) {
+        if (probe.awake != kScannerNoAnswer)
+            NotifyReadFailure(probe.port, probe.awake);
         return false;
     }
-    const std::int32_t available = driver_.csp2DataAvailable();
-    if (available < 0)
-        NotifyReadFailure(port, available);
-    return available > 0;
+    if (probe.available < 0)
+        NotifyReadFailure(probe.port, probe.available);
+    return probe.available > 0;
 }
 
 std::string TSymbolReader::GetDeviceId()
 {
     std::array<std::uint8_t, kDeviceIdBufferSize> buffer{};
-    driver_.csp2GetDeviceId(buffer);
+    link_->csp2GetDeviceId(buffer);
     CodeSite().SendNamedValue("DeviceID", DeviceIdHex(buffer));
     return DeviceIdText(buffer);
 }
 
+// Every port is opened, woken and asked for data at the same time, so that empty cradles cost one
+// answer timeout together instead of one each; the scanners are then downloaded one after another
+// in port order, so that messages, Linear lines and raw logs come out as from one port at a time.
+// A driver that holds one port only probes each port just before its download.
 bool TSymbolReader::DownloadAllPorts(std::string& summary)
 {
     summary = "Port";
-    bool result = false;
-    for (const std::string& entry : Ports) {
-        const std::int32_t port = StrToIntDef(entry, 0);
-        const std::int32_t code = OpenPort(port);
-        CodeSite().SendNamedInteger("Init_Port_" + std::to_string(port) + "_Error", code);
-        summary += ", " + std::to_string(port);
-        if (code != 0) {
-            summary += "-Error:" + std::to_string(code);
-            continue;
+    std::vector<std::int32_t> ports;
+    for (const std::string& entry : Ports)
+        ports.push_back(StrToIntDef(entry, 0));
+
+    std::vector<std::unique_ptr<Csp2Driver>> connections;
+    for (std::size_t i = 1; i < ports.size(); ++i) {
+        connections.push_back(driver_.NewConnection());
+        if (!connections.back()) {
+            connections.clear();
+            break;
         }
-        readFailure_ = 0;
-        WithOpenPort([&] {
-            const bool ready = IsDataReady(port);
-            CodeSite().SendNamedBoolean("DataAvailable", ready);
-            if (ready)
-                DownloadDevice(port);
-        });
-        if (readFailure_ != 0)
-            summary += "-Error:" + std::to_string(readFailure_);
-        result = true;
     }
+    const bool parallel = !connections.empty();
+    std::vector<Csp2Driver*> links;
+    std::vector<std::future<PortProbe>> probes;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        Csp2Driver* link = parallel && i > 0 ? connections[i - 1].get() : &driver_;
+        links.push_back(link);
+        probes.push_back(std::async(parallel ? std::launch::async : std::launch::deferred,
+                                    [this, link, port = ports[i]] { return ProbePort(*link, port); }));
+    }
+
+    // Probed ports that a stop or an error leaves unvisited are only closed again.
+    std::size_t visited = 0;
+    const auto closeUnvisited = [&] {
+        for (std::size_t i = visited; parallel && i < probes.size(); ++i)
+            if (probes[i].get().code == 0)
+                links[i]->csp2Restore();
+        link_ = &driver_;
+    };
+    bool result = false;
+    try {
+        for (; visited < ports.size() && !StopRequested; ++visited) {
+            link_ = links[visited];
+            const PortProbe probe = probes[visited].get();
+            if (VisitPort(probe, summary))
+                result = true;
+        }
+    } catch (...) {
+        ++visited;
+        closeUnvisited();
+        throw;
+    }
+    closeUnvisited();
     return result;
+}
+
+bool TSymbolReader::VisitPort(const PortProbe& probe, std::string& summary)
+{
+    CodeSite().SendNamedInteger("Init_Port_" + std::to_string(probe.port) + "_Error", probe.code);
+    summary += ", " + std::to_string(probe.port);
+    if (probe.code != 0) {
+        summary += "-Error:" + std::to_string(probe.code);
+        return false;
+    }
+    readFailure_ = 0;
+    WithOpenPort(*link_, [&] {
+        const bool ready = IsDataReady(probe);
+        CodeSite().SendNamedBoolean("DataAvailable", ready);
+        if (ready)
+            DownloadDevice(probe.port);
+    });
+    if (readFailure_ != 0)
+        summary += "-Error:" + std::to_string(readFailure_);
+    return true;
 }
 
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
@@ -151,7 +213,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 // told that they may arrive once more.
 void TSymbolReader::DownloadDevice(std::int32_t port)
 {
-    const std::int32_t count = driver_.csp2ReadData();
+    const std::int32_t count = link_->csp2ReadData();
     CodeSite().SendNamedInteger("ReadAndClearData", count);
     const std::string id = GetDeviceId();
     if (count < 0 && id.empty()) { // no scanner made itself known
@@ -159,6 +221,7 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
             NotifyReadFailure(port, count);
         return;
     }
+    NotifyBatteryLow(id);
     const std::int32_t person = LookupPerson(DeviceMapping, id);
     if (person == kNoPerson) {
         Notify(FormatText(msgUnmapped_, {id}));
@@ -171,13 +234,15 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
         std::vector<RawLogEntry> rawLog;
         std::int32_t taken = 0;
         for (std::int32_t i = 0; i < count; ++i) {
+            if (OnProgress)
+                OnProgress(port, i, count);
             std::array<std::uint8_t, kPacketBufferSize> packet{};
-            const std::int32_t length = driver_.csp2GetPacket(packet, i);
+            const std::int32_t length = link_->csp2GetPacket(packet, i);
             if (length <= 5)
                 continue;
             std::string rawText;
             try {
-                TSymbolData record = RecordFromPacket(driver_, packet, length, person, rawText);
+                TSymbolData record = RecordFromPacket(*link_, packet, length, person, rawText);
                 rawLog.push_back(MakeRawLogEntry(id, record.Barcode, record.TimeStamp));
                 Records.push_back(std::move(record));
                 ++taken;
@@ -194,9 +259,11 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
                 throw;
             }
         }
+        if (OnProgress)
+            OnProgress(port, count, count);
         for (const RawLogEntry& entry : rawLog)
             AddRawLogEntry(entry);
-        const bool cleared = driver_.csp2ClearData() == 0;
+        const bool cleared = link_->csp2ClearData() == 0;
         Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
         if (!cleared && count > 0)
             Notify(FormatText(msgNotCleared_, {std::to_string(person), std::to_string(port)}));
@@ -209,9 +276,9 @@ void TSymbolReader::ReadFirstDeviceId(std::string& id)
 {
     id.clear();
     for (const std::string& entry : Ports) {
-        if (OpenPort(StrToIntDef(entry, 0)) != 0)
+        if (OpenPort(driver_, StrToIntDef(entry, 0)) != 0)
             continue;
-        WithOpenPort([&] {
+        WithOpenPort(driver_, [&] {
             if (driver_.csp2ReadData() >= 0)
                 id = GetDeviceId();
         });

@@ -5,8 +5,10 @@
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace barvik {
 class TSymbolReader {
 public:
     using MessageCallback = std::function<void(const std::string&)>;
+    // A scanner's download has got so far: its port, scans taken so far, the scanner's count.
+    using ProgressCallback = std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)>;
 
     // Reads the language, the data check and the driver name from the settings.
     explicit TSymbolReader(Csp2Driver& driver);
@@ -51,6 +55,11 @@ public:
     std::string DllName;      // kept for the settings; the driver is always the CS1504 serial driver
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
+    ProgressCallback OnProgress;
+    // Set from another thread to end a pass or the clock setting after the port it is on: no port
+    // is left between reading and clearing, and no further port is visited. The owner clears it
+    // before it starts the next one.
+    std::atomic<bool> StopRequested{false};
     StringList RawLogLines;   // the whole content of the raw log file RawLogFileName
     std::string RawLogFileName;
 
@@ -62,16 +71,31 @@ private:
         std::string line;
     };
 
-    std::int32_t OpenPort(std::int32_t port);
+    // How opening a port, waking its scanner and asking it for data went; found out for all ports at
+    // once, each on a connection and thread of its own, and told in port order.
+    struct PortProbe {
+        std::int32_t port = 0;
+        std::int32_t code = 0;      // of OpenPort
+        std::int32_t awake = 0;     // of csp2WakeUp, when the data check asked
+        std::int32_t available = 0; // of csp2DataAvailable, when the scanner woke
+    };
+
+    static std::int32_t OpenPort(Csp2Driver& link, std::int32_t port);
     // Runs work on the open port and ends the connection afterwards, also when work throws, so that
     // no error leaves a port held.
-    void WithOpenPort(const std::function<void()>& work);
-    bool IsDataReady(std::int32_t port);
+    static void WithOpenPort(Csp2Driver& link, const std::function<void()>& work);
+    PortProbe ProbePort(Csp2Driver& link, std::int32_t port) const;
+    bool IsDataReady(const PortProbe& probe);
+    // Downloads the probed port's scanner and ends its connection; false when the port did not open.
+    bool VisitPort(const PortProbe& probe, std::string& summary);
     std::string GetDeviceId();
     void DownloadDevice(std::int32_t port);
     // A scanner that could not be read: a message naming the port and what went wrong.
     void NotifyReadFailure(std::int32_t port, std::int32_t code);
     bool SetDeviceClock();
+    // The scanner's clock against the PC's, in seconds (ahead: positive); none when it cannot be read.
+    std::optional<std::int64_t> ClockDrift();
+    void NotifyBatteryLow(const std::string& id);
     void Notify(const std::string& text);
     void FreeRecords();
     void ImportFiles(const std::string& directory);
@@ -84,6 +108,7 @@ private:
     bool WriteRawLogFile() const;
 
     Csp2Driver& driver_;
+    Csp2Driver* link_ = &driver_; // the connection of the port being worked on
     tTranslate translator_{false};
     bool rawLogUnreadable_ = false; // the buffer's file exists but could not be loaded
     std::int32_t readFailure_ = 0;  // of the port being read, for the port summary
@@ -96,6 +121,8 @@ private:
     std::string msgTimeNotSet_;
     std::string msgNotCleared_;
     std::string msgReadFailed_;
+    std::string msgBatteryLow_;
+    std::string msgClockDrift_;
     std::map<std::int32_t, std::string> readFailureReasons_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace barvik {
 namespace {
@@ -23,6 +24,9 @@ void DiagnosticLog::SendMessage(const std::string& text)
     if (!Enabled)
         return;
     const std::string line = FormatDateTime("hh:nn:ss.zzz", NowParts()) + " " + text;
+    // Ports are probed on threads of their own; their lines must not run into each other.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     if (ViewerActive)
         std::cerr << line << std::endl;
     if (LogFileActive && !LogFileName.empty()) {

@@ -1,6 +1,7 @@
 #include "app/fInidaten.h"
 #include "app/fMain.h"
 #include "platform/FileHelpers.h"
+#include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
 #include "settings/WindowLayouts.h"
@@ -10,7 +11,9 @@
 #include "support/TempDir.h"
 
 #include <QtTest>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 using namespace barvik;
 
@@ -19,17 +22,87 @@ namespace {
 constexpr DateTimeParts kStart{2024, 3, 8, 10, 0, 0, 0};
 const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
 
-// Records whether the timer ran while the driver was opening a port.
+// Records whether the timer ran while the driver was opening a port, and can hold the run inside
+// the read of one port until the test lets it go.
 class TimerWatchingDriver : public test::ScriptedDriver {
 public:
     std::int32_t csp2Init(std::int32_t port) override
     {
         if (window != nullptr && window->tiUpdate->isActive())
             timerRanDuringDownload = true;
+        port_ = port;
         return ScriptedDriver::csp2Init(port);
     }
+    std::int32_t csp2ReadData() override
+    {
+        HoldAt("csp2ReadData");
+        return ScriptedDriver::csp2ReadData();
+    }
+    std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) override
+    {
+        HoldAt("csp2SetTime");
+        return ScriptedDriver::csp2SetTime(time);
+    }
+    // The run has reached the held port's read.
+    bool WaitUntilHeld()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return held_; });
+    }
+    void Release()
+    {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    TimerWatchingDriver() = default;
+    // A fresh driver for each test; the hold is over.
+    TimerWatchingDriver& operator=(TimerWatchingDriver&&) noexcept
+    {
+        ScriptedDriver::operator=(ScriptedDriver());
+        window = nullptr;
+        timerRanDuringDownload = false;
+        holdPort = -1;
+        holdCall = "csp2ReadData";
+        port_ = -1;
+        held_ = false;
+        released_ = false;
+        return *this;
+    }
+
     TfmMain* window = nullptr;
     bool timerRanDuringDownload = false;
+    std::int32_t holdPort = -1;
+    std::string holdCall = "csp2ReadData";
+
+private:
+    void HoldAt(const std::string& call)
+    {
+        if (port_ != holdPort || call != holdCall)
+            return;
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+    }
+
+    std::int32_t port_ = -1;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// Notes whether the timer ran while an error box was open.
+class TimerWatchingUserInterface : public test::RecordingUserInterface {
+public:
+    void ShowError(const std::string& text) override
+    {
+        timerRanDuringBox = window->tiUpdate->isActive();
+        RecordingUserInterface::ShowError(text);
+    }
+    TfmMain* window = nullptr;
+    bool timerRanDuringBox = true;
 };
 
 QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n')); }
@@ -46,6 +119,7 @@ private:
     TimerWatchingDriver driver_;
     TPortDevices portDevices_;
     TDateTime now_ = 0;
+    std::int64_t monotonic_ = 0;
 
     std::string Path(const std::string& name) const { return dir_->Path() + name; }
     void Settings(const std::string& local)
@@ -59,7 +133,13 @@ private:
         driver_.window = window.get();
         return window;
     }
-    void Advance(std::int64_t milliseconds) { now_ += milliseconds; }
+    void Advance(std::int64_t milliseconds)
+    {
+        now_ += milliseconds;
+        monotonic_ += milliseconds;
+    }
+    // Lets the window's event loop run until the run it started has ended.
+    static void Finish(TfmMain& window) { QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 60000); }
     std::string InfoLog() const { return Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)) + "_Downloadinfo.txt"); }
     int Downloads() const { return static_cast<int>(std::count(driver_.calls.begin(), driver_.calls.end(), "csp2Init(1)")); }
 
@@ -73,6 +153,7 @@ private slots:
         InitializeSettingsModule();
         now_ = EncodeDateTime(kStart);
         SetClock([this] { return DecodeDateTime(now_); });
+        SetMonotonicClock([this] { return monotonic_; });
         driver_ = TimerWatchingDriver();
         test::ScriptedDriver::Scanner scanner;
         scanner.deviceId = {0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
@@ -83,6 +164,7 @@ private slots:
     void cleanup()
     {
         SetClock({});
+        SetMonotonicClock({});
         FinalizeSettingsModule();
         SetProgramFile("");
         ui_.reset();
@@ -120,6 +202,7 @@ private slots:
         QFETCH(bool, timerRuns);
         Settings(local.toStdString());
         auto window = Window(arguments);
+        Finish(*window);
         QCOMPARE(window->btCheckData->isEnabled(), handButtons);
         QCOMPARE(window->btSetTime->isEnabled(), handButtons);
         QCOMPARE(window->btSetup->isEnabled(), handButtons);
@@ -149,23 +232,43 @@ private slots:
         Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         auto window = Window();
         window->tiUpdateTimer(); // the first tick downloads at once
+        Finish(*window);
         QCOMPARE(Downloads(), 1);
         QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart));
         QVERIFY(window->tiUpdate->isActive());
 
         Advance(3999);
         window->tiUpdateTimer();
+        Finish(*window);
         QCOMPARE(Downloads(), 1);
         Advance(1);
         window->tiUpdateTimer();
+        Finish(*window);
         QCOMPARE(Downloads(), 2);
         QVERIFY(!driver_.timerRanDuringDownload);
 
         window->btTimerClick(); // off, so that the hand buttons work
         Advance(1000);
         window->btCheckDataClick();
+        Finish(*window);
         QCOMPARE(Downloads(), 3);
         QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart) + 4000); // a hand download does not move it
+    }
+
+    // The interval is measured on a monotonic clock: the PC's clock going back an hour (end of summer
+    // time) does not hold automatic downloads back, and LastAutoDownload still holds the local time.
+    void clockStepDoesNotStopAutomaticDownloads()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        window->tiUpdateTimer();
+        Finish(*window);
+        now_ -= 3600 * 1000;
+        Advance(4000);
+        window->tiUpdateTimer();
+        Finish(*window);
+        QCOMPARE(Downloads(), 2);
+        QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart) - 3600 * 1000 + 4000);
     }
 
     void successfulRunMessagesAndInfoLog()
@@ -173,6 +276,7 @@ private slots:
         Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         window->btCheckDataClick();
+        Finish(*window);
         const StringList expected{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt"};
         QCOMPARE(window->MessageList, expected);
         QCOMPARE(test::ReadBytes(InfoLog()),
@@ -214,6 +318,7 @@ private slots:
         };
         window->MessageList = {"earlier run"};
         QTest::mouseClick(window->btnAusDateien, Qt::LeftButton);
+        Finish(*window);
 
         QCOMPARE(title, QStringLiteral("Verzeichniss für Import der Stammdaten"));
         QStringList shown;
@@ -226,11 +331,37 @@ private slots:
         QVERIFY(ui_->errors.empty());
     }
 
+    // "Aus Dateien" chosen while a download runs (also one that a tick started while the dialog was
+    // open) is imported once that download has ended.
+    void importChosenDuringADownloadFollowsIt()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
+        std::filesystem::create_directories(Path("import"));
+        test::WriteBytes(Path("import/2024_3_7-1A2003F100B.txt"), "1A2003F100B - 07.03.2024 14:07:00 - 99\r\n");
+        driver_.holdPort = 1;
+        auto window = Window();
+        window->OpenDialog->ChooseDirectory = [&](QWidget*, const QString&, const QString&) {
+            window->tiUpdateTimer();
+            return QString::fromStdString(Path("import"));
+        };
+        window->btnAusDateienClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        QVERIFY(!window->btnAusDateien->isEnabled()); // one import waits already
+        driver_.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(window->MessageList.size(), std::size_t(2), 60000);
+        Finish(*window);
+        QCOMPARE(window->MessageList, (StringList{"Person 42: 1 Barcodes erfolgreich geladen.", "Manueller Download durchgeführt"}));
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                             "AB-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n"));
+    }
+
     void noPortTicked()
     {
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         window->btCheckDataClick();
+        Finish(*window);
         QCOMPARE(test::ReadBytes(InfoLog()), std::string("Port\r\nKein Ger\xE4t gefunden.\r\n"));
         QVERIFY(driver_.calls.empty());
     }
@@ -241,14 +372,164 @@ private slots:
         auto window = Window();
         test::LockHolder other(Path("Linear.txt"), test::LockHolder::Kind::RecordLock);
         window->tiUpdateTimer();
+        Finish(*window);
         QCOMPARE(ui_->errors.size(), std::size_t(1));
         QVERIFY(ui_->errors[0].find("Die Datei wird von einem anderen Prozess verwendet.") != std::string::npos);
         QVERIFY(!FileExists(InfoLog()));
         QVERIFY(!driver_.scanners[1].cleared);
         QVERIFY(window->TimerActive);
-        QVERIFY(!window->tiUpdate->isActive()); // stays off until the button is clicked twice
         QCOMPARE(window->btTimer->text(), QStringLiteral("Stop Autom. Download"));
         QCOMPARE(window->ExitStatus(), kExitRunFailed);
+    }
+
+    // After the error box is confirmed, automatic mode goes on: the next tick downloads the scans that
+    // stayed on the scanner.
+    void automaticModeGoesOnAfterAnErrorBox()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        auto window = Window();
+        TimerWatchingUserInterface ui;
+        ui.window = window.get();
+        {
+            test::LockHolder other(Path("Linear.txt"));
+            window->tiUpdateTimer();
+            Finish(*window);
+        }
+        QCOMPARE(ui.errors.size(), std::size_t(1));
+        QVERIFY(!ui.timerRanDuringBox);
+        QVERIFY(window->tiUpdate->isActive());
+        QVERIFY(!driver_.scanners[1].cleared);
+
+        Advance(4000);
+        window->tiUpdateTimer();
+        Finish(*window);
+        QVERIFY(driver_.scanners[1].cleared);
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
+        QCOMPARE(ui.errors.size(), std::size_t(1));
+    }
+
+    // The window's event loop goes on while a download runs: a timer fires, the window repaints.
+    void eventLoopRunsDuringADownload()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.holdPort = 1;
+        auto window = Window();
+        window->btCheckDataClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        QVERIFY(window->Running());
+        QVERIFY(!window->btCheckData->isEnabled());
+        QVERIFY(!window->btSetTime->isEnabled());
+        QVERIFY(window->btnAusDateien->isEnabled()); // an import waits for the download
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(fired, 60000);
+        QVERIFY(window->Running());
+        driver_.Release();
+        Finish(*window);
+        QCOMPARE(window->MessageList.back(), std::string("Manueller Download durchgeführt"));
+        QVERIFY(window->btCheckData->isEnabled());
+    }
+
+    // While a run goes on, the pointer is busy and the status line says how far it has got; when
+    // idle, it shows the time of the last successful download.
+    void progressStatusLine()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.holdPort = 1;
+        driver_.holdCall = "csp2SetTime";
+        auto window = Window();
+        QCOMPARE(window->lbStatus->text(), QString());
+        window->btCheckDataClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(window->lbStatus->text(), QStringLiteral("COM1: 2 von 2 Barcodes gelesen"), 60000);
+        driver_.Release();
+        Finish(*window);
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(window->lbStatus->text(), QStringLiteral("Letzter erfolgreicher Download: 08.03.2024 10:00:00"));
+    }
+
+    // The memo keeps the most recent 10,000 lines, each with its text.
+    void memoKeepsTheMostRecentLines()
+    {
+        Settings("[Allgemein]\r\nAutodownload=False\r\n");
+        auto window = Window();
+        for (int i = 1; i <= 10005; ++i)
+            window->Reader->OnMessage("Meldung " + std::to_string(i));
+        QTRY_COMPARE_WITH_TIMEOUT(window->meInfo->document()->blockCount(), 10000, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->MessageList.size(), std::size_t(10005), 60000);
+        const QStringList memo = Lines(window->meInfo->toPlainText());
+        QCOMPARE(memo.front(), QStringLiteral("Meldung 6"));
+        QCOMPARE(memo.back(), QStringLiteral("Meldung 10005"));
+    }
+
+    // Stop takes effect at once: the pass finishes the port it is on and visits no further port; a
+    // second click switches automatic mode on again.
+    void stopDuringAPass_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("one click") << 1;
+        QTest::newRow("two clicks") << 2;
+    }
+
+    void stopDuringAPass()
+    {
+        QFETCH(int, clicks);
+        Settings("[Com-Ports]\r\nCom1=True\r\nCom2=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\nB0B=7\r\n");
+        test::ScriptedDriver::Scanner second;
+        second.deviceId = {0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
+        second.packets = {test::ScriptedDriver::Packet("99", kScanTime)};
+        driver_.scanners[2] = second;
+        driver_.holdPort = 1;
+        auto window = Window();
+        window->tiUpdateTimer();
+        QVERIFY(driver_.WaitUntilHeld());
+        for (int i = 0; i < clicks; ++i)
+            QTest::mouseClick(window->btTimer, Qt::LeftButton);
+        QCOMPARE(window->TimerActive, clicks == 2);
+        QCOMPARE(window->btTimer->text(), clicks == 2 ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
+        driver_.Release();
+        Finish(*window);
+
+        QVERIFY(driver_.scanners[1].cleared);
+        QVERIFY(!driver_.scanners[1].timeSet.empty());
+        QVERIFY(std::find(driver_.calls.begin(), driver_.calls.end(), "csp2Init(2)") == driver_.calls.end());
+        QCOMPARE(driver_.scanners[2].packets.size(), std::size_t(1));
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
+        QCOMPARE(test::ReadBytes(InfoLog()),
+                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+        QCOMPARE(window->tiUpdate->isActive(), clicks == 2);
+        QCOMPARE(window->btCheckData->isEnabled(), clicks == 1);
+    }
+
+    // Closing the window during a run hides it at once; the run ends after the port it is on, writes
+    // everything, and the program ends.
+    void closingDuringARun()
+    {
+        Settings("[Com-Ports]\r\nCom1=True\r\nCom2=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.scanners[2] = driver_.scanners[1];
+        driver_.holdPort = 1;
+        auto window = Window();
+        window->show();
+        window->btCheckDataClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(window->Running());
+        driver_.Release();
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        safety.start(60000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!window->Running());
+        QVERIFY(driver_.scanners[1].cleared);
+        QVERIFY(!driver_.scanners[2].cleared);
+        QCOMPARE(test::ReadBytes(InfoLog()),
+                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\nManueller Download durchgef\xFChrt\r\n"));
     }
 
     void memoKeepsEverythingEachInfoLogItsRun()
@@ -256,8 +537,10 @@ private slots:
         Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         window->btCheckDataClick();
+        Finish(*window);
         Advance(1000);
         window->btCheckDataClick();
+        Finish(*window);
         const QStringList memo = Lines(window->meInfo->toPlainText());
         QCOMPARE(memo, (QStringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt",
                                     "Port, 1", "Manueller Download durchgeführt"}));
@@ -268,9 +551,10 @@ private slots:
     {
         Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
-        window->btCheckDataClick();
-        window->btCheckDataClick();
-        window->btCheckDataClick();
+        for (int run = 0; run < 3; ++run) {
+            window->btCheckDataClick();
+            Finish(*window);
+        }
         const std::string stamp = Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)));
         QCOMPARE(test::ReadBytes(InfoLog()), std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\n"
                                                          "Manueller Download durchgef\xFChrt\r\n"));
@@ -295,6 +579,7 @@ private slots:
     void missingSettingsWarnAndLeaveTheWindowEmpty()
     {
         auto window = Window({"automatisch"});
+        Finish(*window);
         QCOMPARE(ui_->warnings.size(), std::size_t(2)); // the engine's opening and the window's
         QVERIFY(window->Reader->Ports.empty());
         QCOMPARE(window->MessageList, (StringList{"Port", "Kein Gerät gefunden."}));
@@ -321,6 +606,7 @@ private slots:
         QCOMPARE(window->btTimer->text(), QStringLiteral("Stop auto"));
         window->btTimerClick();
         window->btCheckDataClick();
+        Finish(*window);
         QCOMPARE(window->MessageList.back(), std::string("No device found."));
     }
 
@@ -432,7 +718,8 @@ private slots:
         QCOMPARE(window->btSetup->geometry(), QRect(904, 4, 75, 25));
         QCOMPARE(window->btnAusDateien->geometry(), QRect(744, 4, 75, 25));
         QCOMPARE(window->btTimer->geometry(), QRect(4, 4, 173, 25));
-        QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 664));
+        QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 644));
+        QCOMPARE(window->lbStatus->geometry(), QRect(4, 678, 992, 18));
     }
 
     // Translated captions may be longer than the German ones the buttons were designed for.

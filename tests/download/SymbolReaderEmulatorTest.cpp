@@ -15,12 +15,14 @@ using test::ReadBytes;
 constexpr std::array<std::uint8_t, 8> kIdOfPerson42{0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
 constexpr std::array<std::uint8_t, 8> kIdOfPerson7{0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
 
-EmulatorConfig Scanner(std::array<std::uint8_t, 8> id, std::vector<EmulatedScan> scans)
+// By default the scanner's clock is half a minute behind the PC's, too little to be reported.
+EmulatorConfig Scanner(std::array<std::uint8_t, 8> id, std::vector<EmulatedScan> scans,
+                       DateTimeParts clock = {2024, 3, 8, 9, 59, 30, 0})
 {
     EmulatorConfig config;
     config.deviceId = id;
     config.scans = std::move(scans);
-    config.clock = DateTimeParts{2024, 3, 1, 0, 0, 0, 0};
+    config.clock = clock;
     return config;
 }
 
@@ -40,7 +42,8 @@ protected:
                                    {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}},
                                    {"2777777", 0x16, {2024, 3, 7, 14, 7, 0, 0}}})};
     Cs1504Emulator second_{Scanner(kIdOfPerson7, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}})};
-    Cs1504Emulator unmapped_{Scanner({0, 0, 0, 0, 0, 0, 0xCA, 0xFE}, {{"5", 0x16, {2024, 3, 8, 9, 0, 0, 0}}})};
+    Cs1504Emulator unmapped_{
+        Scanner({0, 0, 0, 0, 0, 0, 0xCA, 0xFE}, {{"5", 0x16, {2024, 3, 8, 9, 0, 0, 0}}}, {2024, 3, 1, 0, 0, 0, 0})};
     Cs1504SerialDriver driver_{[this](int port) {
         switch (port) {
         case 1: return first_.DevicePath();
@@ -92,8 +95,11 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
         test::LockHolder other(LinearFile(), test::LockHolder::Kind::RecordLock);
         EXPECT_THROW(reader->DownloadAllPorts(summary), Error);
         EXPECT_EQ(first_.RemainingScans(), 3u);
-        EXPECT_EQ(second_.RemainingScans(), 1u); // the pass ended before port 3
-        EXPECT_TRUE(second_.ReceivedCommands().empty());
+        // The pass ended before port 3: probed together with port 1, it was never cleared or set.
+        EXPECT_EQ(second_.RemainingScans(), 1u);
+        for (const std::uint8_t command : second_.ReceivedCommands())
+            EXPECT_TRUE(command == cs1504::kInterrogate || command == cs1504::kGetBarcodes || command == cs1504::kPowerDown)
+                << int(command);
     }
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     EXPECT_EQ(ReadBytes(LinearFile()), kLinearOfPersons42And7);
@@ -180,6 +186,39 @@ TEST_F(SymbolReaderEmulatorTest, EndlessAnswerFailsWithinItsDeadlineAndTheNextPo
                                     "Person 7: 1 Barcodes erfolgreich geladen."}));
     EXPECT_EQ(endless.RemainingScans(), 1u);
     EXPECT_EQ(good.RemainingScans(), 0u);
+}
+
+} // namespace
+} // namespace barvik
+
+namespace barvik {
+namespace {
+
+// A scanner with a low battery whose clock runs 5 minutes ahead, through the wire: both are told,
+// and the clock is right afterwards. The emulator's clock runs on while the PC's stands, so the
+// drift is 300 seconds and whatever the test took.
+TEST_F(SymbolReaderEmulatorTest, LowBatteryAndDriftingClockOverTheWire)
+{
+    EmulatorConfig config = Scanner(kIdOfPerson42, {{"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}}, {2024, 3, 8, 10, 5, 0, 0});
+    config.status = cs1504::kStatusBatteryLow;
+    Cs1504Emulator scanner(config);
+    Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); });
+    auto reader = MakeReader(driver, {"31"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "Batterie des Gerätes 1A2003F100B ist schwach.");
+    EXPECT_EQ(messages[1], "Person 42: 1 Barcodes erfolgreich geladen.");
+    const std::string prefix = "Die Uhr des Gerätes 1A2003F100B wich um ";
+    ASSERT_TRUE(messages[2].starts_with(prefix)) << messages[2];
+    const int drift = std::stoi(messages[2].substr(prefix.size()));
+    EXPECT_GE(drift, 300);
+    EXPECT_LT(drift, 360);
+    EXPECT_TRUE(messages[2].ends_with(" Sekunden von der Zeit des PCs ab."));
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")),
+              "1A2003F100B - 08.03.2024 10:00:00 - Uhr wich um " + std::to_string(drift) + " Sekunden ab\r\n"
+              "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", scanner.ScannerClock()), "08.03.2024 10:00");
 }
 
 } // namespace

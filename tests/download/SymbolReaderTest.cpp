@@ -33,9 +33,9 @@ class SymbolReaderTest : public test::EngineFixture {};
 
 TEST_F(SymbolReaderTest, CallOrdersAndMessages)
 {
-    const StringList readTwo{"csp2ReadData", "csp2GetDeviceId", "csp2GetPacket(0)", "csp2TimeStamp2Str",
+    const StringList readTwo{"csp2ReadData", "csp2GetDeviceId", "csp2GetStatus", "csp2GetPacket(0)", "csp2TimeStamp2Str",
                              "csp2GetPacket(1)", "csp2TimeStamp2Str"};
-    const StringList clearAndClock{"csp2ClearData", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"};
+    const StringList clearAndClock{"csp2ClearData", "csp2GetTime", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"};
     const auto join = [](std::initializer_list<StringList> parts) {
         StringList all;
         for (const StringList& p : parts)
@@ -99,21 +99,22 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
     {
         ScriptedDriver::Scanner s = MappedScanner({"1"});
         s.deviceId = kUnmapped;
-        rows.push_back({"unmapped", s, true, join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2Restore"}}),
+        rows.push_back({"unmapped", s, true, join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"}}),
                         {"Die DeviceID CAFE ist keiner Person zugeordnet"}, ""});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({"1"});
         s.readResult = kScannerBadAnswer;
         rows.push_back({"read fails", s, true,
-                        join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"}}),
+                        join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetStatus", "csp2GetTime", "csp2SetTime",
+                                      "csp2GetDeviceId", "csp2Restore"}}),
                         {unread("unlesbare Antwort")}, clockSet, "Port, 1-Error:-11"});
     }
     {
         ScriptedDriver::Scanner s = MappedScanner({});
         s.packets = {{4, 0x16, 1, 2, 3}, ScriptedDriver::Packet("5", kScanTime)};
         rows.push_back({"packet of 5 bytes", s, true,
-                        join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetPacket(0)", "csp2GetPacket(1)",
+                        join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetStatus", "csp2GetPacket(0)", "csp2GetPacket(1)",
                                       "csp2TimeStamp2Str"}, clearAndClock}),
                         {"Person 42: 1 Barcodes erfolgreich geladen."}, clockSet});
     }
@@ -168,7 +169,7 @@ TEST_F(SymbolReaderTest, FailedLinearWriteKeepsTheScansOnTheScanner)
                                              "\" kann nicht geöffnet werden. Die Datei oder der Pfad wurde nicht gefunden.");
     }
     EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2WakeUp", "csp2DataAvailable", "csp2ReadData", "csp2GetDeviceId",
-                                        "csp2GetPacket(0)", "csp2TimeStamp2Str", "csp2GetPacket(1)", "csp2TimeStamp2Str",
+                                        "csp2GetStatus", "csp2GetPacket(0)", "csp2TimeStamp2Str", "csp2GetPacket(1)", "csp2TimeStamp2Str",
                                         "csp2Restore"}));
     EXPECT_FALSE(driver.scanners[1].cleared);
     EXPECT_TRUE(driver.scanners[1].timeSet.empty());
@@ -329,8 +330,10 @@ TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
     if (remover == 0) {
         auto other = MakeReader(driver);
         try {
-            for (;;)
+            for (;;) {
                 other->WriteLinearFile();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // lets the appending run in
+            }
         } catch (...) {
             _exit(1);
         }
@@ -386,10 +389,14 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     driver.scanners[4].setTimeResult = kScannerNoAnswer; // an empty cradle: no device ID
     auto reader = MakeReader(driver, {"1", "2", "3", "4"});
     reader->SetAllClocks();
-    EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2Restore",
-                                        "csp2Init(2)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2Restore",
-                                        "csp2Init(3)", "csp2Init(4)", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId",
-                                        "csp2Restore"}));
+    const StringList setClock{"csp2GetTime", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"};
+    StringList expected{"csp2Init(1)"};
+    expected.insert(expected.end(), setClock.begin(), setClock.end());
+    expected.push_back("csp2Init(2)");
+    expected.insert(expected.end(), setClock.begin(), setClock.end());
+    expected.insert(expected.end(), {"csp2Init(3)", "csp2Init(4)"});
+    expected.insert(expected.end(), setClock.begin(), setClock.end());
+    EXPECT_EQ(driver.calls, expected);
     EXPECT_EQ(messages, (StringList{"Die Zeit wurde an Geräte 1A2003F100B übertragen.",
                                     "ACHTUNG!! Die Zeit nicht wurde an Geräte CAFE übertragen.",
                                     "ACHTUNG!! Die Zeit nicht wurde an Geräte  übertragen."}));
@@ -474,6 +481,67 @@ TEST_F(SymbolReaderTest, PacketsOfAnyBytesNeverCrash)
     EXPECT_NO_THROW(reader->DownloadAllPorts(summary));
     EXPECT_TRUE(driver.scanners[1].cleared);
     EXPECT_EQ(messages.back().substr(0, 10), "Person 42:");
+}
+
+} // namespace
+} // namespace barvik
+
+namespace barvik {
+namespace {
+
+// What the scanner tells about itself: a low battery, and a clock off by more than a minute, which
+// is read before the clock is set. The PC's clock stands at 10:00:00.
+TEST_F(SymbolReaderTest, LowBatteryAndClockDriftAreReported)
+{
+    const std::string battery = "Batterie des Gerätes 1A2003F100B ist schwach.";
+    const std::string loaded = "Person 42: 1 Barcodes erfolgreich geladen.";
+    const auto drift = [](const std::string& seconds) {
+        return "Die Uhr des Gerätes 1A2003F100B wich um " + seconds + " Sekunden von der Zeit des PCs ab.";
+    };
+    const auto driftLine = [](const std::string& seconds) {
+        return "1A2003F100B - 08.03.2024 10:00:00 - Uhr wich um " + seconds + " Sekunden ab\r\n";
+    };
+    const std::string clockSet = "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n";
+    struct Row {
+        const char* name;
+        std::int32_t status;
+        std::optional<DateTimeParts> clock;
+        StringList messages;
+        std::string clockLog;
+    };
+    const std::vector<Row> rows{
+        {"battery low", kBatteryLowStatus, std::nullopt, {battery, loaded}, clockSet},
+        {"5 minutes ahead", 0, DateTimeParts{2024, 3, 8, 10, 5, 0, 0}, {loaded, drift("300")}, driftLine("300") + clockSet},
+        {"61 seconds behind", 0, DateTimeParts{2024, 3, 8, 9, 58, 59, 0}, {loaded, drift("-61")}, driftLine("-61") + clockSet},
+        {"60 seconds behind: within bounds", 0, DateTimeParts{2024, 3, 8, 9, 59, 0, 0}, {loaded}, clockSet},
+        {"both", kBatteryLowStatus, DateTimeParts{2024, 3, 1, 10, 0, 0, 0}, {battery, loaded, drift("-604800")},
+         driftLine("-604800") + clockSet},
+    };
+    const std::string clockLogFile = RawLog("2024_3_8-1A2003F100B.txt");
+    for (const Row& row : rows) {
+        messages.clear();
+        DeleteFile(clockLogFile);
+        ScriptedDriver driver;
+        driver.scanners[1] = MappedScanner({"1"});
+        driver.scanners[1].status = row.status;
+        driver.scanners[1].clock = row.clock;
+        auto reader = MakeReader(driver);
+        std::string summary;
+        reader->DownloadAllPorts(summary);
+        EXPECT_EQ(messages, row.messages) << row.name;
+        EXPECT_EQ(ReadBytes(clockLogFile), row.clockLog) << row.name;
+
+        // "Zeit setzen" tells the same.
+        messages.clear();
+        reader->SetAllClocks();
+        StringList expected;
+        if (row.messages.back() != loaded)
+            expected.push_back(row.messages.back());
+        if (row.status == kBatteryLowStatus)
+            expected.push_back(battery);
+        expected.push_back("Die Zeit wurde an Geräte 1A2003F100B übertragen.");
+        EXPECT_EQ(messages, expected) << row.name;
+    }
 }
 
 } // namespace

@@ -3,31 +3,58 @@
 #include <algorithm>
 
 namespace barvik::test {
+namespace {
+
+std::mutex& DriverLock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+std::unique_lock<std::mutex> ScriptedDriver::Record(const std::string& call, std::int32_t port)
+{
+    if (Shared().onCall)
+        Shared().onCall(port, call);
+    std::unique_lock lock(DriverLock());
+    Shared().calls.push_back(call);
+    return lock;
+}
+
+std::unique_ptr<Csp2Driver> ScriptedDriver::NewConnection() const
+{
+    if (!parallel && (parent_ == nullptr || !parent_->parallel))
+        return nullptr;
+    auto connection = std::make_unique<ScriptedDriver>();
+    connection->parent_ = parent_ != nullptr ? parent_ : const_cast<ScriptedDriver*>(this);
+    return connection;
+}
 
 ScriptedDriver::Scanner* ScriptedDriver::Current()
 {
-    const auto it = scanners.find(current_);
-    return it == scanners.end() ? nullptr : &it->second;
+    const auto it = Shared().scanners.find(current_);
+    return it == Shared().scanners.end() ? nullptr : &it->second;
 }
 
 std::int32_t ScriptedDriver::csp2Init(std::int32_t port)
 {
-    calls.push_back("csp2Init(" + std::to_string(port) + ")");
-    const auto it = scanners.find(port);
-    const std::int32_t result = it == scanners.end() ? -1 : it->second.initResult;
+    const auto lock = Record("csp2Init(" + std::to_string(port) + ")", port);
+    const auto it = Shared().scanners.find(port);
+    const std::int32_t result = it == Shared().scanners.end() ? -1 : it->second.initResult;
     current_ = result == 0 || result == 1 ? port : -1;
     return result;
 }
 
 std::int32_t ScriptedDriver::csp2WakeUp()
 {
-    calls.push_back("csp2WakeUp");
+    const auto lock = Record("csp2WakeUp", current_);
     return Current() ? Current()->wakeUpResult : kScannerNoAnswer;
 }
 
 std::int32_t ScriptedDriver::csp2DataAvailable()
 {
-    calls.push_back("csp2DataAvailable");
+    const auto lock = Record("csp2DataAvailable", current_);
     if (!Current())
         return kScannerNoAnswer;
     return Current()->dataAvailableResult.value_or(static_cast<std::int32_t>(Current()->packets.size()));
@@ -35,7 +62,7 @@ std::int32_t ScriptedDriver::csp2DataAvailable()
 
 std::int32_t ScriptedDriver::csp2ReadData()
 {
-    calls.push_back("csp2ReadData");
+    const auto lock = Record("csp2ReadData", current_);
     if (!Current())
         return kScannerNoAnswer;
     return Current()->readResult.value_or(static_cast<std::int32_t>(Current()->packets.size()));
@@ -43,7 +70,7 @@ std::int32_t ScriptedDriver::csp2ReadData()
 
 std::int32_t ScriptedDriver::csp2GetDeviceId(std::span<std::uint8_t> buffer)
 {
-    calls.push_back("csp2GetDeviceId");
+    const auto lock = Record("csp2GetDeviceId", current_);
     std::fill(buffer.begin(), buffer.end(), 0);
     if (Current())
         std::copy_n(Current()->deviceId.begin(), std::min<std::size_t>(8, buffer.size()), buffer.begin());
@@ -52,7 +79,7 @@ std::int32_t ScriptedDriver::csp2GetDeviceId(std::span<std::uint8_t> buffer)
 
 std::int32_t ScriptedDriver::csp2GetPacket(std::span<std::uint8_t> buffer, std::int32_t index)
 {
-    calls.push_back("csp2GetPacket(" + std::to_string(index) + ")");
+    const auto lock = Record("csp2GetPacket(" + std::to_string(index) + ")", current_);
     if (!Current() || index < 0 || static_cast<std::size_t>(index) >= Current()->packets.size())
         return kNoSuchPacket;
     const cs1504::Bytes& packet = Current()->packets[static_cast<std::size_t>(index)];
@@ -63,14 +90,14 @@ std::int32_t ScriptedDriver::csp2GetPacket(std::span<std::uint8_t> buffer, std::
 
 std::int32_t ScriptedDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text)
 {
-    calls.push_back("csp2TimeStamp2Str");
+    const auto lock = Record("csp2TimeStamp2Str", current_);
     cs1504::WriteTimeStampText(packedTime, text);
     return 0;
 }
 
 std::int32_t ScriptedDriver::csp2ClearData()
 {
-    calls.push_back("csp2ClearData");
+    const auto lock = Record("csp2ClearData", current_);
     if (!Current())
         return 0;
     if (Current()->clearResult != 0)
@@ -82,7 +109,7 @@ std::int32_t ScriptedDriver::csp2ClearData()
 
 std::int32_t ScriptedDriver::csp2SetTime(std::span<const std::uint8_t, 6> time)
 {
-    calls.push_back("csp2SetTime");
+    const auto lock = Record("csp2SetTime", current_);
     if (!Current())
         return kScannerNoAnswer;
     Current()->timeSet.assign(time.begin(), time.end());
@@ -91,8 +118,24 @@ std::int32_t ScriptedDriver::csp2SetTime(std::span<const std::uint8_t, 6> time)
 
 std::int32_t ScriptedDriver::csp2Restore()
 {
-    calls.push_back("csp2Restore");
+    const auto lock = Record("csp2Restore", current_);
     current_ = -1;
+    return 0;
+}
+
+std::int32_t ScriptedDriver::csp2GetStatus()
+{
+    const auto lock = Record("csp2GetStatus", current_);
+    return Current() ? Current()->status : kScannerNoAnswer;
+}
+
+std::int32_t ScriptedDriver::csp2GetTime(std::span<std::uint8_t, 6> time)
+{
+    const auto lock = Record("csp2GetTime", current_);
+    if (!Current())
+        return kScannerNoAnswer;
+    const auto bytes = cs1504::ClockBytes(Current()->clock.value_or(NowParts()));
+    std::copy(bytes.begin(), bytes.end(), time.begin());
     return 0;
 }
 
