@@ -50,7 +50,8 @@ printf '[DeviceIDMapping]\r\n1A2003F100B=42\r\nB0B=7\r\n' >"$run/barvik.ini"
 
 echo "== barvik automatisch in $run"
 status=0
-(cd "$run" && env -u DISPLAY -u WAYLAND_DISPLAY ./barvik automatisch) || status=$?
+# The updater registration (KorvanaUpdates.ini) stays in the demo directory, not in ~/.config.
+(cd "$run" && env -u DISPLAY -u WAYLAND_DISPLAY BARVIK_SYSTEM_DIR="$run/" ./barvik automatisch) || status=$?
 echo "== Exit-Status: $status"
 echo "== Linear.txt"
 [ -f "$run/Linear.txt" ] && tr -d '\r' <"$run/Linear.txt" || echo "(keine Linear-Datei)"

@@ -1,7 +1,6 @@
 #include "settings/WriteThroughIniFile.h"
 
 #include "platform/Cp1252.h"
-#include "platform/ReplaceLock.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/TextCompare.h"
@@ -45,7 +44,7 @@ IniText TIniFile::Load() const { return ReadIniText(FileName()); }
 void TIniFile::Modify(const std::function<bool(StringList&)>& change) const
 {
     try {
-        const ReplaceLock lock(FileName());
+        const ExclusiveFile lock(FileName()); // from the reread to the replace, against other writers
         IniText text = Load();
         if (change(text.lines))
             WriteIniText(FileName(), text);
