@@ -20,6 +20,7 @@ public:
         ReplaceFileAtomically(path_ + "Setting.Ini", "[Allgemein]\r\nSprache=STD\r\n");
         ReplaceFileAtomically(path_ + "Barvik.ini", "");
         SetProgramFile(path_ + "Barvik");
+        setenv("BARVIK_SYSTEM_DIR", path_.c_str(), 1); // the updater registration stays in here
         std::filesystem::current_path(path_);
         InitializeSettingsModule();
     }
