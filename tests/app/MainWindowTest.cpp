@@ -141,7 +141,7 @@ private:
     // Lets the window's event loop run until the run it started has ended.
     static void Finish(TfmMain& window) { QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 60000); }
     std::string InfoLog() const { return Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)) + "_Downloadinfo.txt"); }
-    int Downloads() const { return static_cast<int>(std::count(driver_.calls.begin(), driver_.calls.end(), "csp2Init(1)")); }
+    int Downloads() const { return static_cast<int>(std::count(driver_.calls.begin(), driver_.calls.end(), "csp2Init(31)")); }
 
 private slots:
     void init()
@@ -158,7 +158,7 @@ private slots:
         test::ScriptedDriver::Scanner scanner;
         scanner.deviceId = {0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
         scanner.packets = {test::ScriptedDriver::Packet("31234", kScanTime), test::ScriptedDriver::Packet("217", kScanTime)};
-        driver_.scanners[1] = scanner;
+        driver_.scanners[31] = scanner;
     }
 
     void cleanup()
@@ -229,7 +229,7 @@ private slots:
 
     void timerRule()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         auto window = Window();
         window->tiUpdateTimer(); // the first tick downloads at once
         Finish(*window);
@@ -259,7 +259,7 @@ private slots:
     // time) does not hold automatic downloads back, and LastAutoDownload still holds the local time.
     void clockStepDoesNotStopAutomaticDownloads()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         auto window = Window();
         window->tiUpdateTimer();
         Finish(*window);
@@ -273,14 +273,14 @@ private slots:
 
     void successfulRunMessagesAndInfoLog()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         window->btCheckDataClick();
         Finish(*window);
-        const StringList expected{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt"};
+        const StringList expected{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 31", "Manueller Download durchgeführt"};
         QCOMPARE(window->MessageList, expected);
         QCOMPARE(test::ReadBytes(InfoLog()),
-                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 31\r\nManueller Download durchgef\xFChrt\r\n"));
         QCOMPARE(test::ReadBytes(Path("Linear.txt")),
                  std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
         QVERIFY(ui_->errors.empty());
@@ -305,7 +305,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QStringList, messages);
         QFETCH(QString, linear);
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
         test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
         std::filesystem::create_directories(Path("empty"));
         std::filesystem::create_directories(Path("import"));
@@ -335,10 +335,10 @@ private slots:
     // open) is imported once that download has ended.
     void importChosenDuringADownloadFollowsIt()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\n");
         std::filesystem::create_directories(Path("import"));
         test::WriteBytes(Path("import/2024_3_7-1A2003F100B.txt"), "1A2003F100B - 07.03.2024 14:07:00 - 99\r\n");
-        driver_.holdPort = 1;
+        driver_.holdPort = 31;
         auto window = Window();
         window->OpenDialog->ChooseDirectory = [&](QWidget*, const QString&, const QString&) {
             window->tiUpdateTimer();
@@ -368,7 +368,7 @@ private slots:
 
     void errorThatEscapesTheRun()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         auto window = Window();
         test::LockHolder other(Path("Linear.txt"), test::LockHolder::Kind::RecordLock);
         window->tiUpdateTimer();
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(ui_->errors.size(), std::size_t(1));
         QVERIFY(ui_->errors[0].find("Die Datei wird von einem anderen Prozess verwendet.") != std::string::npos);
         QVERIFY(!FileExists(InfoLog()));
-        QVERIFY(!driver_.scanners[1].cleared);
+        QVERIFY(!driver_.scanners[31].cleared);
         QVERIFY(window->TimerActive);
         QCOMPARE(window->btTimer->text(), QStringLiteral("Stop Autom. Download"));
         QCOMPARE(window->ExitStatus(), kExitRunFailed);
@@ -386,7 +386,7 @@ private slots:
     // stayed on the scanner.
     void automaticModeGoesOnAfterAnErrorBox()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         auto window = Window();
         TimerWatchingUserInterface ui;
         ui.window = window.get();
@@ -398,12 +398,12 @@ private slots:
         QCOMPARE(ui.errors.size(), std::size_t(1));
         QVERIFY(!ui.timerRanDuringBox);
         QVERIFY(window->tiUpdate->isActive());
-        QVERIFY(!driver_.scanners[1].cleared);
+        QVERIFY(!driver_.scanners[31].cleared);
 
         Advance(4000);
         window->tiUpdateTimer();
         Finish(*window);
-        QVERIFY(driver_.scanners[1].cleared);
+        QVERIFY(driver_.scanners[31].cleared);
         QCOMPARE(test::ReadBytes(Path("Linear.txt")),
                  std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
         QCOMPARE(ui.errors.size(), std::size_t(1));
@@ -412,8 +412,8 @@ private slots:
     // The window's event loop goes on while a download runs: a timer fires, the window repaints.
     void eventLoopRunsDuringADownload()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
-        driver_.holdPort = 1;
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.holdPort = 31;
         auto window = Window();
         window->btCheckDataClick();
         QVERIFY(driver_.WaitUntilHeld());
@@ -435,15 +435,15 @@ private slots:
     // idle, it shows the time of the last successful download.
     void progressStatusLine()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
-        driver_.holdPort = 1;
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.holdPort = 31;
         driver_.holdCall = "csp2SetTime";
         auto window = Window();
         QCOMPARE(window->lbStatus->text(), QString());
         window->btCheckDataClick();
         QVERIFY(driver_.WaitUntilHeld());
         QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
-        QTRY_COMPARE_WITH_TIMEOUT(window->lbStatus->text(), QStringLiteral("COM1: 2 von 2 Barcodes gelesen"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->lbStatus->text(), QStringLiteral("COM31: 2 von 2 Barcodes gelesen"), 60000);
         driver_.Release();
         Finish(*window);
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
@@ -476,13 +476,13 @@ private slots:
     void stopDuringAPass()
     {
         QFETCH(int, clicks);
-        Settings("[Com-Ports]\r\nCom1=True\r\nCom2=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\nCom32=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
         test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\nB0B=7\r\n");
         test::ScriptedDriver::Scanner second;
         second.deviceId = {0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
         second.packets = {test::ScriptedDriver::Packet("99", kScanTime)};
-        driver_.scanners[2] = second;
-        driver_.holdPort = 1;
+        driver_.scanners[32] = second;
+        driver_.holdPort = 31;
         auto window = Window();
         window->tiUpdateTimer();
         QVERIFY(driver_.WaitUntilHeld());
@@ -493,14 +493,14 @@ private slots:
         driver_.Release();
         Finish(*window);
 
-        QVERIFY(driver_.scanners[1].cleared);
-        QVERIFY(!driver_.scanners[1].timeSet.empty());
-        QVERIFY(std::find(driver_.calls.begin(), driver_.calls.end(), "csp2Init(2)") == driver_.calls.end());
-        QCOMPARE(driver_.scanners[2].packets.size(), std::size_t(1));
+        QVERIFY(driver_.scanners[31].cleared);
+        QVERIFY(!driver_.scanners[31].timeSet.empty());
+        QVERIFY(std::find(driver_.calls.begin(), driver_.calls.end(), "csp2Init(32)") == driver_.calls.end());
+        QCOMPARE(driver_.scanners[32].packets.size(), std::size_t(1));
         QCOMPARE(test::ReadBytes(Path("Linear.txt")),
                  std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
         QCOMPARE(test::ReadBytes(InfoLog()),
-                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 31\r\nManueller Download durchgef\xFChrt\r\n"));
         QCOMPARE(window->tiUpdate->isActive(), clicks == 2);
         QCOMPARE(window->btCheckData->isEnabled(), clicks == 1);
     }
@@ -509,9 +509,9 @@ private slots:
     // everything, and the program ends.
     void closingDuringARun()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\nCom2=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
-        driver_.scanners[2] = driver_.scanners[1];
-        driver_.holdPort = 1;
+        Settings("[Com-Ports]\r\nCom31=True\r\nCom32=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        driver_.scanners[32] = driver_.scanners[31];
+        driver_.holdPort = 31;
         auto window = Window();
         window->show();
         window->btCheckDataClick();
@@ -526,15 +526,15 @@ private slots:
         safety.start(60000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!window->Running());
-        QVERIFY(driver_.scanners[1].cleared);
-        QVERIFY(!driver_.scanners[2].cleared);
+        QVERIFY(driver_.scanners[31].cleared);
+        QVERIFY(!driver_.scanners[32].cleared);
         QCOMPARE(test::ReadBytes(InfoLog()),
-                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 31\r\nManueller Download durchgef\xFChrt\r\n"));
     }
 
     void memoKeepsEverythingEachInfoLogItsRun()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         window->btCheckDataClick();
         Finish(*window);
@@ -542,32 +542,32 @@ private slots:
         window->btCheckDataClick();
         Finish(*window);
         const QStringList memo = Lines(window->meInfo->toPlainText());
-        QCOMPARE(memo, (QStringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 1", "Manueller Download durchgeführt",
-                                    "Port, 1", "Manueller Download durchgeführt"}));
-        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Port, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+        QCOMPARE(memo, (QStringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Port, 31", "Manueller Download durchgeführt",
+                                    "Port, 31", "Manueller Download durchgeführt"}));
+        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Port, 31\r\nManueller Download durchgef\xFChrt\r\n"));
     }
 
     void runsInOneSecondKeepEachTheirInfoLog()
     {
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         for (int run = 0; run < 3; ++run) {
             window->btCheckDataClick();
             Finish(*window);
         }
         const std::string stamp = Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)));
-        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 1\r\n"
+        QCOMPARE(test::ReadBytes(InfoLog()), std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPort, 31\r\n"
                                                          "Manueller Download durchgef\xFChrt\r\n"));
-        QCOMPARE(test::ReadBytes(stamp + "_2_Downloadinfo.txt"), std::string("Port, 1\r\nManueller Download durchgef\xFChrt\r\n"));
+        QCOMPARE(test::ReadBytes(stamp + "_2_Downloadinfo.txt"), std::string("Port, 31\r\nManueller Download durchgef\xFChrt\r\n"));
         QVERIFY(FileExists(stamp + "_3_Downloadinfo.txt"));
     }
 
     void settingsAreLoadedAndWrittenBack()
     {
-        Settings("[Com-Ports]\r\nCom3=True\r\nCom40=True\r\nCom41=True\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
+        Settings("[Com-Ports]\r\nCom33=True\r\nCom40=True\r\nCom41=True\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
                  "[Allgemein]\r\nCheckDataAvailable=False\r\n");
         auto window = Window();
-        QCOMPARE(window->Reader->Ports, (StringList{"3", "40"}));
+        QCOMPARE(window->Reader->Ports, (StringList{"33", "40"}));
         QCOMPARE(window->Reader->LinearFileName, std::string("/daten/L.txt"));
         QVERIFY(!window->Reader->CheckDataAvailable);
         QCOMPARE(window->Reader->DeviceMapping, StringList{"1A2003F100B=42"});
@@ -640,7 +640,7 @@ private slots:
     void settingsDialogSavedWithAutomaticModeStartsIt()
     {
         QFETCH(bool, save);
-        Settings("[Com-Ports]\r\nCom1=True\r\n[Allgemein]\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
         auto window = Window();
         QVERIFY(!window->tiUpdate->isActive());
         bool dialogSeen = false;
@@ -649,7 +649,7 @@ private slots:
             QVERIFY(dialog != nullptr);
             dialogSeen = true;
             dialog->cbAutoStart->setChecked(true);
-            dialog->liComports->item(1)->setCheckState(Qt::Checked);
+            dialog->liComports->item(31)->setCheckState(Qt::Checked); // "Com 32"
             (save ? dialog->btSave : dialog->btCancel)->click();
         });
         QTest::mouseClick(window->btSetup, Qt::LeftButton);
@@ -660,7 +660,7 @@ private slots:
         QCOMPARE(window->btTimer->text(), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
         QCOMPARE(window->btCheckData->isEnabled(), !save);
         QCOMPARE(window->btSetup->isEnabled(), !save);
-        QCOMPARE(window->Reader->Ports, save ? (StringList{"1", "2"}) : (StringList{"1"}));
+        QCOMPARE(window->Reader->Ports, save ? (StringList{"31", "32"}) : (StringList{"31"}));
         if (save) { // the next click on the button switches automatic mode off, as its caption says
             window->btTimerClick();
             QVERIFY(!window->TimerActive);
