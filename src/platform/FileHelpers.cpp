@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -142,8 +144,17 @@ bool IsStaleTemporary(const std::string& path)
 }
 
 // Removes the temporary files of target that a killed writer left behind; each is a full copy.
+// Once per target and process: such files stem from runs that ended before, and a directory such as
+// Log/, which gains an info log with every automatic pass, is not read again with every write.
 void RemoveStaleTemporaries(const std::string& target)
 {
+    static std::mutex sweptMutex;
+    static std::set<std::string> swept;
+    {
+        const std::lock_guard<std::mutex> lock(sweptMutex);
+        if (!swept.insert(target).second)
+            return;
+    }
     const std::string prefix = ExtractFileName(target) + std::string(kTemporaryInfix);
     const std::string dir = DirectoryOf(target);
     DIR* entries = opendir(dir.c_str());

@@ -142,6 +142,11 @@ TEST(FileHelpers, StaleTemporaryFilesGoWithTheNextWrite)
     for (const Row& row : rows)
         EXPECT_EQ(FileExists(dir / row.name), !row.removed) << row.name;
     EXPECT_EQ(ReadBytes(dir / "Setting.Ini"), "[Allgemein]\r\n");
+
+    // The directory is read for them once per file and process, not with every write.
+    makeFile("Setting.Ini.barvik-d4E5f6", true);
+    ReplaceFileAtomically(dir / "Setting.Ini", "[Allgemein]\r\nSprache=EN\r\n");
+    EXPECT_TRUE(FileExists(dir / "Setting.Ini.barvik-d4E5f6"));
 }
 
 TEST(FileHelpers, CreateFileAtomicallyNeverReplaces)
