@@ -4,9 +4,12 @@
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace barvik::bench {
 
@@ -34,5 +37,21 @@ public:
 private:
     std::string path_;
 };
+
+// Seconds that action takes on the steady clock.
+template <typename Action>
+double SecondsOf(Action&& action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of figures measured in several rounds (the figure to quote on a noisy machine).
+inline double Median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
 
 } // namespace barvik::bench

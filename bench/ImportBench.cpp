@@ -6,8 +6,6 @@
 #include "download/ScannerTime.h"
 #include "download/SymbolReader.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -37,19 +35,6 @@ void WriteRawLogs(const std::string& directory)
     }
 }
 
-template <typename Action>
-double MedianSeconds(Action action)
-{
-    std::vector<double> times;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -64,22 +49,23 @@ int main()
     reader.LinearFileName = dir.Path() + "Linear.txt";
 
     std::vector<double> reading;
-    const double import = MedianSeconds([&] {
-        DeleteFile(reader.LinearFileName);
-        const auto start = std::chrono::steady_clock::now();
-        reader.ImportFromDirectory(imports);
-        reading.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        reader.WriteLinearFile();
-    });
-    std::sort(reading.begin(), reading.end());
+    std::vector<double> total;
+    std::vector<double> awkRounds;
     const std::string awk = "awk -F' - ' '{print $1, $3}' " + imports + "*.txt >/dev/null";
-    const double split = MedianSeconds([&] {
-        if (std::system(awk.c_str()) != 0)
-            std::fprintf(stderr, "awk failed\n");
-    });
+    for (int round = 0; round < kRounds; ++round) {
+        DeleteFile(reader.LinearFileName);
+        reading.push_back(bench::SecondsOf([&] { reader.ImportFromDirectory(imports); }));
+        total.push_back(reading.back() + bench::SecondsOf([&] { reader.WriteLinearFile(); }));
+        awkRounds.push_back(bench::SecondsOf([&] {
+            if (std::system(awk.c_str()) != 0)
+                std::fprintf(stderr, "awk failed\n");
+        }));
+    }
+    const double import = bench::Median(total);
+    const double split = bench::Median(awkRounds);
     std::printf("Import of %d lines in %d files into an empty Linear file, median of %d: %.3f s; "
                 "awk -F' - ' over the same files: %.3f s; ratio import/awk %.2f (%.2f us per line; reading the files "
                 "%.3f s, writing the Linear file the rest)\n",
                 kFiles * kLinesPerFile, kFiles, kRounds, import, split, import / split,
-                import * 1e6 / (kFiles * kLinesPerFile), reading[reading.size() / 2]);
+                import * 1e6 / (kFiles * kLinesPerFile), bench::Median(reading));
 }

@@ -5,8 +5,6 @@
 #include "download/ScannerTime.h"
 #include "download/SymbolReader.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -31,12 +29,9 @@ double MedianSeconds(TSymbolReader& reader, const std::string& path, std::uintma
     for (int round = 0; round < kRounds; ++round) {
         std::filesystem::resize_file(path, startSize); // each round starts from the same file
         Fill(reader);
-        const auto start = std::chrono::steady_clock::now();
-        reader.WriteLinearFile();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(bench::SecondsOf([&] { reader.WriteLinearFile(); }));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::Median(times);
 }
 
 } // namespace
