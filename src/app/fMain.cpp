@@ -4,9 +4,8 @@
 #include "app/QtPublishedObject.h"
 #include "app/QtWindowPlacement.h"
 #include "app/fInidaten.h"
-#include "platform/Cp1252.h"
+#include "download/DownloadInfoLog.h"
 #include "platform/Error.h"
-#include "platform/FileHelpers.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TextFormat.h"
@@ -46,6 +45,7 @@ constexpr int kStatusHeight = 18;
 constexpr int kMemoLines = 10000;
 constexpr std::int64_t kAutoDownloadIntervalMs = 4000;
 constexpr int kTimerIntervalMs = 250;
+constexpr std::int64_t kTidyIntervalMs = 60000;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
 constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 
@@ -237,7 +237,9 @@ int TfmMain::ExitStatus() const
 {
     if (runFailed_)
         return kExitRunFailed;
-    return settingsMissing_ ? kExitSettingsMissing : kExitOk;
+    if (settingsMissing_)
+        return kExitSettingsMissing;
+    return logFailed_ ? kExitLogFailed : kExitOk;
 }
 
 void TfmMain::LoadMainSettings()
@@ -259,6 +261,7 @@ void TfmMain::LoadMainSettings()
     Reader->CheckDataAvailable = ReadSetting(kCheckDataAvailable);
     TimerActive = ReadSetting(kAutodownload);
     AutoDownloadAllowed = ReadSetting(kAutodownloadActive);
+    infoLogDays_ = std::max(0, StrToIntDef(ReadSetting(kInfoLogDays), 0));
     ReadGlobalSection(kDeviceMappingSection, Reader->DeviceMapping);
     CloseSettings();
     settingsMissing_ = false;
@@ -339,7 +342,7 @@ void TfmMain::btTimerClick()
 void TfmMain::btSetTimeClick()
 {
     if (!Running())
-        StartRun([this] { Reader->SetAllClocks(); }, [] {});
+        StartRun([this] { Reader->SetAllClocks(); }, [this] { logFailed_ = logFailed_ || Reader->LogFailed; });
 }
 
 // Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
@@ -441,6 +444,7 @@ void TfmMain::RunDownload()
             AddMessage(outcome->found ? msgManualDone_ : msgNoDevice_);
             if (outcome->found)
                 lastSuccessfulDownload_ = NowParts();
+            logFailed_ = logFailed_ || Reader->LogFailed;
             SaveDownloadInfoLog();
         });
 }
@@ -462,20 +466,22 @@ void TfmMain::RunImport(const std::string& directory)
         });
 }
 
-// A second run within the same second (another Barvik, or a quick second click) gets the same name
-// with "_2", "_3" before "_Downloadinfo.txt": no run's log replaces another's.
-void TfmMain::SaveDownloadInfoLog() const
+// In automatic mode a run every 4 seconds adds a log each time; the directory is looked through at
+// most once a minute there, and after every run of the one-shot mode.
+void TfmMain::SaveDownloadInfoLog()
 {
-    const std::string stamp = ProgramDirectory() + "Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", NowParts());
-    const std::string content = EncodeCp1252(JoinLinesCrLf(MessageList));
+    const DateTimeParts now = NowParts();
     try {
-        ForceDirectories(ExtractFileDir(stamp));
-        for (int n = 1; !CreateFileAtomically(stamp + (n == 1 ? "" : "_" + std::to_string(n)) + "_Downloadinfo.txt",
-                                              content);
-             ++n) {
-        }
+        WriteDownloadInfoLog(MessageList, now);
     } catch (const FileError& e) {
-        throw Error("Die Downloadinfo \"" + e.Path() + "\" kann nicht geschrieben werden. " + e.Reason());
+        logFailed_ = true;
+        CurrentUserInterface().ShowWarning("Die Downloadinfo \"" + e.Path() + "\" kann nicht geschrieben werden. " +
+                                           e.Reason());
+    }
+    const std::int64_t monotonicNow = MonotonicMilliseconds();
+    if (AutoMode || !lastTidy_ || monotonicNow >= *lastTidy_ + kTidyIntervalMs) {
+        lastTidy_ = monotonicNow;
+        TidyProgramDirectory(infoLogDays_, now);
     }
 }
 

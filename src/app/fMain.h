@@ -23,6 +23,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRunFailed = 1;        // an error ended the download
 inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
 inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
+inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log could not be written
 
 // Barvik's main window. It owns the download engine and drives it by hand ("Man. Download"), on a
 // timer every 4 seconds while automatic mode is on, or once when started with "automatisch".
@@ -91,7 +92,9 @@ private:
     void AddMessage(const std::string& text);
     void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
     void ShowIdleStatus();
-    void SaveDownloadInfoLog() const;
+    // Writes the run's download info log and tidies the program directory; a log that cannot be
+    // written is a warning, since the scans are delivered already.
+    void SaveDownloadInfoLog();
     // Runs an action of the window; an error that escapes it is shown with its own text.
     void Guarded(const std::function<void()>& action);
 
@@ -106,6 +109,10 @@ private:
     std::optional<DateTimeParts> lastSuccessfulDownload_;
     bool settingsMissing_ = false;
     bool runFailed_ = false;
+    bool logFailed_ = false;
+    int infoLogDays_ = 0;
+    // Monotonic time of the last tidying of the program directory.
+    std::optional<std::int64_t> lastTidy_;
     // The four texts kept for the life of the window, translated once.
     std::string msgManualDone_;
     std::string msgNoDevice_;

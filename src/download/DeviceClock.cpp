@@ -51,6 +51,7 @@ void TSymbolReader::NotifyBatteryLow(const std::string& id)
 
 void TSymbolReader::SetAllClocks()
 {
+    LogFailed = false;
     for (const std::string& entry : Ports) {
         if (StopRequested)
             break;

@@ -59,10 +59,13 @@ StringList SplitImportLine(std::string_view line)
 
 namespace {
 
+// Import files may be far larger than Barvik's own files: months of scans gathered in one file.
+constexpr std::size_t kMaxImportFileSize = std::size_t{1} << 30;
+
 std::string ReadImportFile(const std::string& path)
 {
     try {
-        return ReadFileBytes(path);
+        return ReadFileBytes(path, kMaxImportFileSize);
     } catch (const FileError& e) {
         throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
     }

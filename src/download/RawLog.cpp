@@ -32,42 +32,47 @@ void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry
     AddRawLogEntry(MakeRawLogEntry(id, entry, timeText));
 }
 
+// Log/ is Barvik's own: a link there would send every log where a clerk wants it.
 void TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
 {
     if (entry.fileName != RawLogFileName) {
         FlushRawLog();
         RawLogFileName = entry.fileName;
-        if (FileExists(RawLogFileName)) {
-            try {
+        try {
+            ForceRealDirectory(ExtractFileDir(RawLogFileName));
+            if (FileExists(RawLogFileName))
                 RawLogLines = SplitLines(DecodeCp1252(ReadFileBytes(RawLogFileName)));
-            } catch (const FileError&) {
-                rawLogUnreadable_ = true;
-            }
+        } catch (const FileError& e) {
+            rawLogProblem_ = e.what();
         }
     }
     RawLogLines.push_back(entry.line);
 }
 
-bool TSymbolReader::WriteRawLogFile() const
+std::string TSymbolReader::WriteRawLogFile() const
 {
-    if (rawLogUnreadable_) // rewriting the file without its earlier lines would lose them
-        return false;
+    if (!rawLogProblem_.empty()) // rewriting the file without its earlier lines would lose them
+        return rawLogProblem_;
     try {
-        ForceDirectories(ExtractFileDir(RawLogFileName));
         ReplaceFileAtomically(RawLogFileName, EncodeCp1252(JoinLinesCrLf(RawLogLines)));
-        return true;
-    } catch (const Error&) {
-        return false;
+        return "";
+    } catch (const std::exception& e) {
+        return e.what();
     }
 }
 
 void TSymbolReader::FlushRawLog()
 {
-    if (!RawLogFileName.empty() && !RawLogLines.empty() && !WriteRawLogFile())
-        Notify(msgLogFailed_);
+    if (!RawLogFileName.empty() && !RawLogLines.empty()) {
+        const std::string problem = WriteRawLogFile();
+        if (!problem.empty()) {
+            LogFailed = true;
+            Notify(msgLogFailed_ + " " + problem);
+        }
+    }
     RawLogFileName.clear();
     RawLogLines.clear();
-    rawLogUnreadable_ = false;
+    rawLogProblem_.clear();
 }
 
 } // namespace barvik

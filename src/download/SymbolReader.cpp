@@ -139,6 +139,7 @@ std::string TSymbolReader::GetDeviceId()
 bool TSymbolReader::DownloadAllPorts(std::string& summary)
 {
     summary = "Port";
+    LogFailed = false;
     std::vector<std::int32_t> ports;
     for (const std::string& entry : Ports)
         ports.push_back(StrToIntDef(entry, 0));
@@ -208,9 +209,11 @@ bool TSymbolReader::VisitPort(const PortProbe& probe, std::string& summary)
 
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
 // the scanner keeps them (the next pass reads them again), the records and their raw log lines are
-// dropped and the error ends the pass. A clear that the scanner does not acknowledge keeps the
-// lines: the scans may or may not be gone, and taking the lines back could lose them; the user is
-// told that they may arrive once more.
+// dropped and the error ends the pass. Once the lines are on the disk the scans are delivered, and the
+// clear follows at once: the raw log, which a clerk's file in Log/ can make fail, comes after it and
+// can only cost a warning, never a second delivery. A clear that the scanner does not acknowledge
+// keeps the lines: the scans may or may not be gone, and taking the lines back could lose them; the
+// user is told that they may arrive once more.
 void TSymbolReader::DownloadDevice(std::int32_t port)
 {
     const std::int32_t count = link_->csp2ReadData();
@@ -259,11 +262,11 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
                 throw;
             }
         }
+        const bool cleared = link_->csp2ClearData() == 0;
         if (OnProgress)
             OnProgress(port, count, count);
         for (const RawLogEntry& entry : rawLog)
             AddRawLogEntry(entry);
-        const bool cleared = link_->csp2ClearData() == 0;
         Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
         if (!cleared && count > 0)
             Notify(FormatText(msgNotCleared_, {std::to_string(person), std::to_string(port)}));

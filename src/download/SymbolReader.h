@@ -60,6 +60,9 @@ public:
     // is left between reading and clearing, and no further port is visited. The owner clears it
     // before it starts the next one.
     std::atomic<bool> StopRequested{false};
+    // A raw device log of the last pass or clock setting could not be written; its scans were
+    // delivered all the same.
+    bool LogFailed = false;
     StringList RawLogLines;   // the whole content of the raw log file RawLogFileName
     std::string RawLogFileName;
 
@@ -105,12 +108,13 @@ private:
     static RawLogEntry MakeRawLogEntry(const std::string& id, const std::string& entry, const std::string& timeText);
     void AddRawLogEntry(const RawLogEntry& entry);
     void FlushRawLog();
-    bool WriteRawLogFile() const;
+    // Empty when written; otherwise why not.
+    std::string WriteRawLogFile() const;
 
     Csp2Driver& driver_;
     Csp2Driver* link_ = &driver_; // the connection of the port being worked on
     tTranslate translator_{false};
-    bool rawLogUnreadable_ = false; // the buffer's file exists but could not be loaded
+    std::string rawLogProblem_; // why the buffer's file could not be loaded, when it could not
     std::int32_t readFailure_ = 0;  // of the port being read, for the port summary
 
     std::string msgUnmapped_;

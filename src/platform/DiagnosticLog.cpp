@@ -2,8 +2,11 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
+#include "platform/Error.h"
+#include "platform/GuardedOpen.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 #include <iostream>
 #include <mutex>
 
@@ -31,8 +34,13 @@ void DiagnosticLog::SendMessage(const std::string& text)
         std::cerr << line << std::endl;
     if (LogFileActive && !LogFileName.empty()) {
         // Diagnostics must never disturb the program: a log file that cannot be written is skipped.
-        std::ofstream file(LogFilePath + LogFileName, std::ios::binary | std::ios::app);
-        file << EncodeCp1252(line) << "\r\n";
+        try {
+            const int fd = OpenGuarded(LogFilePath + LogFileName, O_WRONLY | O_APPEND | O_CREAT, 0666);
+            const std::string bytes = EncodeCp1252(line) + "\r\n";
+            [[maybe_unused]] const ssize_t written = write(fd, bytes.data(), bytes.size());
+            close(fd);
+        } catch (const Error&) {
+        }
     }
 }
 

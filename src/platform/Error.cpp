@@ -27,6 +27,13 @@ std::string SystemErrorText(int errorNumber)
     case ENOTDIR: return "Ein Teil des Pfades ist kein Verzeichnis.";
     case EIO: return "Ein-/Ausgabefehler.";
     case EBUSY: return "Das Gerät oder die Ressource ist belegt.";
+    case EFBIG: return "Die Datei ist zu groß.";
+    case ELOOP: return "Zu viele symbolische Verweise.";
+    case kErrorForeignLink:
+        return "Der Pfad ist ein symbolischer Verweis eines anderen Benutzers; Barvik folgt ihm nicht.";
+    case kErrorLinkedDirectory:
+        return "Das Verzeichnis ist ein symbolischer Verweis; Barvik schreibt nur in ein echtes Verzeichnis.";
+    case kErrorNotRegularFile: return "Der Pfad ist keine gewöhnliche Datei (sondern z. B. eine FIFO oder ein Gerät).";
     default: return std::strerror(errorNumber);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/FileHelpers.h"
 
 #include "platform/Error.h"
+#include "platform/GuardedOpen.h"
 #include "platform/ProgramPaths.h"
 
 #include <algorithm>
@@ -67,11 +68,17 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path)
     }
 }
 
-std::string ReadAllFrom(int fd, const std::string& path)
+// At most maxSize bytes: a file that is larger, or grows past it while being read, is refused.
+std::string ReadAllFrom(int fd, const std::string& path, std::size_t maxSize)
 {
+    struct stat info{};
+    if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxSize)
+        ThrowFileError(path, EFBIG);
     std::string content;
     char buffer[65536];
     for (;;) {
+        if (content.size() > maxSize)
+            ThrowFileError(path, EFBIG);
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
@@ -112,9 +119,10 @@ void MoveLastWriteTimePast(int fd, const timespec& previous, const std::string& 
         ThrowFileError(path, errno);
 }
 
-// Follows a symbolic link, so that replacing the file keeps the link.
+// Follows a symbolic link that may be followed, so that replacing the file keeps the link.
 std::string ResolvedPath(const std::string& path)
 {
+    CheckLinkMayBeFollowed(path);
     char buffer[PATH_MAX];
     return realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
 }
@@ -143,6 +151,29 @@ bool IsStaleTemporary(const std::string& path)
     return modified < system_clock::now() - kStaleTemporaryAge && flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;
 }
 
+bool IsTemporaryName(std::string_view name, std::string_view targetName)
+{
+    const std::size_t suffix = kTemporaryInfix.size() + kTemporaryRandomLength;
+    return name.size() > suffix && name.substr(name.size() - suffix, kTemporaryInfix.size()) == kTemporaryInfix &&
+           (targetName.empty() || name.substr(0, name.size() - suffix) == targetName);
+}
+
+// Removes the stale temporary files of dir, of the file targetName only or of any file.
+void SweepTemporaries(const std::string& dir, std::string_view targetName)
+{
+    DIR* entries = opendir(dir.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsTemporaryName(entry->d_name, targetName))
+            continue;
+        const std::string path = dir + "/" + entry->d_name;
+        if (IsStaleTemporary(path))
+            unlink(path.c_str());
+    }
+    closedir(entries);
+}
+
 // Removes the temporary files of target that a killed writer left behind; each is a full copy.
 // Once per target and process: such files stem from runs that ended before, and a directory such as
 // Log/, which gains an info log with every automatic pass, is not read again with every write.
@@ -155,20 +186,7 @@ void RemoveStaleTemporaries(const std::string& target)
         if (!swept.insert(target).second)
             return;
     }
-    const std::string prefix = ExtractFileName(target) + std::string(kTemporaryInfix);
-    const std::string dir = DirectoryOf(target);
-    DIR* entries = opendir(dir.c_str());
-    if (entries == nullptr)
-        return;
-    while (const dirent* entry = readdir(entries)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix))
-            continue;
-        const std::string path = dir + "/" + std::string(name);
-        if (IsStaleTemporary(path))
-            unlink(path.c_str());
-    }
-    closedir(entries);
+    SweepTemporaries(DirectoryOf(target), ExtractFileName(target));
 }
 
 // A temporary file beside the target, removed again unless it was renamed into place.
@@ -261,6 +279,14 @@ bool StillNamedBy(int fd, const std::string& path)
            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
+// A file Barvik appends to keeps only its read and write bits, where Barvik may change them.
+void DropSpecialBits(int fd)
+{
+    struct stat info{};
+    if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & ~0666 & 07777) != 0)
+        fchmod(fd, info.st_mode & 0666);
+}
+
 } // namespace
 
 bool FileExists(const std::string& path)
@@ -298,16 +324,13 @@ std::int64_t FileLastWriteTime(const std::string& path)
 
 bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-std::string ReadFileBytes(const std::string& path)
+std::string ReadFileBytes(const std::string& path, std::size_t maxSize)
 {
-    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        ThrowFileError(path, errno);
-    struct stat info{};
-    if (fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode))
-        ThrowFileError(path, EISDIR);
-    return ReadAllFrom(fd.Get(), path);
+    const FileDescriptor fd(OpenGuarded(path, O_RDONLY));
+    return ReadAllFrom(fd.Get(), path, maxSize);
 }
+
+void RemoveStaleTemporaryFiles(const std::string& directory) { SweepTemporaries(directory.empty() ? "." : directory, ""); }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
@@ -317,6 +340,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (exists) {
         if (S_ISDIR(info.st_mode))
             ThrowFileError(path, EISDIR);
+        if (!S_ISREG(info.st_mode))
+            ThrowFileError(path, kErrorNotRegularFile);
         if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             ThrowFileError(path, EACCES);
         if (access(target.c_str(), W_OK) != 0)
@@ -324,7 +349,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     }
     RemoveStaleTemporaries(target);
     TemporaryFile temporary(target, path);
-    temporary.Write(bytes, exists ? (info.st_mode & 07777) : DefaultFileMode(),
+    // Only the read and write bits carry over: a planted set-user-ID or execute bit must not end up
+    // on a file that another user, or root, has just written.
+    temporary.Write(bytes, exists ? (info.st_mode & 0666) : DefaultFileMode(),
                     exists ? &info.st_mtim : nullptr);
     if (rename(temporary.Path().c_str(), target.c_str()) != 0)
         ThrowFileError(path, errno);
@@ -349,14 +376,14 @@ ExclusiveFile::ExclusiveFile(std::string path, milliseconds lockWait) : path_(st
 {
     const auto deadline = steady_clock::now() + lockWait;
     for (;;) {
-        fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, DefaultFileMode());
-        if (fd_ < 0)
-            ThrowFileError(path_, errno);
+        fd_ = OpenGuarded(path_, O_RDWR | O_CREAT | O_APPEND, DefaultFileMode());
         if (BetweenOpenAndLockHook != nullptr)
             BetweenOpenAndLockHook();
         const LockResult lock = LockWholeFile(fd_);
-        if (lock == LockResult::Locked && StillNamedBy(fd_, path_))
+        if (lock == LockResult::Locked && StillNamedBy(fd_, path_)) {
+            DropSpecialBits(fd_);
             return;
+        }
         const int error = errno;
         close(fd_); // also drops whatever lock was taken
         fd_ = -1;
@@ -379,7 +406,7 @@ std::string ExclusiveFile::ReadAll()
 {
     if (lseek(fd_, 0, SEEK_SET) < 0)
         ThrowFileError(path_, errno);
-    return ReadAllFrom(fd_, path_);
+    return ReadAllFrom(fd_, path_, kMaxWholeFileSize);
 }
 
 std::string ExclusiveFile::ReadTail(std::size_t count)

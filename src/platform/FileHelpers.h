@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GuardedOpen.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -15,8 +17,9 @@ bool ForceDirectories(const std::string& path);
 std::int64_t FileLastWriteTime(const std::string& path);
 bool DeleteFile(const std::string& path);
 
-// Throws FileError naming the file and the system's reason.
-std::string ReadFileBytes(const std::string& path);
+// The whole file, opened as every file of Barvik is (see GuardedOpen.h): a regular file of at most
+// maxSize bytes. Throws FileError naming the file and the reason.
+std::string ReadFileBytes(const std::string& path, std::size_t maxSize = kMaxWholeFileSize);
 
 // Replaces the file's whole content: the bytes go to a temporary file beside it, reach the disk,
 // and are renamed over the target, so a crash or a full disk never leaves half a file. A target
@@ -24,6 +27,9 @@ std::string ReadFileBytes(const std::string& path);
 // read-only attribute even for root) is refused before anything is written. Temporary files of
 // this target that a killed process left behind are removed first. Throws FileError.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// Removes every temporary file of an atomic write in directory that a killed writer left behind
+// (older than a minute and unlocked), whatever file it was meant to replace.
+void RemoveStaleTemporaryFiles(const std::string& directory);
 // Writes a new file the same way, but never over an existing one: false when the path exists. A new
 // name has no earlier temporary files to remove, and the directory is not searched for them.
 bool CreateFileAtomically(const std::string& path, std::string_view bytes);

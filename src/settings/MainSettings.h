@@ -28,6 +28,8 @@ inline constexpr LocalText kLanguage{"Allgemein", "Sprache", "STD"};
 inline constexpr LocalFlag kCheckDataAvailable{"Allgemein", "CheckDataAvailable", true};
 inline constexpr LocalFlag kAutodownload{"Allgemein", "Autodownload", true};
 inline constexpr LocalFlag kAutodownloadActive{"Allgemein", "Autodownload_Active", false};
+// Download info logs older than this many days are removed after a run; 0 keeps them all.
+inline constexpr LocalText kInfoLogDays{"Allgemein", "DownloadinfoTage", "0"};
 inline constexpr GlobalText kDriverLibrary{"Allgemein", "DLL", "Csp2.dll"};
 
 // The program offers the serial ports COM1 to COM40; [Com-Ports] Com<n> ticks port n.

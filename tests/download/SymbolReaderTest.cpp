@@ -244,11 +244,13 @@ TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     // Each scanner has two raw log files: the day of its scans and today's, with the clock event.
-    const std::string failed = "Die Logdatei konnte nicht erstellt werden.";
+    const std::string failed = "Die Logdatei konnte nicht erstellt werden. Datei \"" + dir_ / "Log" +
+                               "\": Ein Teil des Pfades ist kein Verzeichnis.";
     const std::string loaded = "Person 42: 1 Barcodes erfolgreich geladen.";
     EXPECT_EQ(messages, (StringList{loaded, failed, failed, loaded, failed, failed}));
     EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
     EXPECT_TRUE(driver.scanners[2].cleared);
+    EXPECT_TRUE(reader->LogFailed);
 }
 
 TEST_F(SymbolReaderTest, UnreadableRawLogIsKeptAsItIs)
@@ -260,7 +262,9 @@ TEST_F(SymbolReaderTest, UnreadableRawLogIsKeptAsItIs)
     auto reader = MakeReader(driver);
     std::string summary;
     reader->DownloadAllPorts(summary);
-    EXPECT_EQ(messages, (StringList{"Person 42: 0 Barcodes erfolgreich geladen.", "Die Logdatei konnte nicht erstellt werden."}));
+    EXPECT_EQ(messages, (StringList{"Person 42: 0 Barcodes erfolgreich geladen.",
+                                    "Die Logdatei konnte nicht erstellt werden. Datei \"" +
+                                        RawLog("2024_3_8-1A2003F100B.txt") + "\": Der Pfad ist ein Verzeichnis."}));
     EXPECT_TRUE(DirectoryExists(RawLog("2024_3_8-1A2003F100B.txt")));
 }
 
