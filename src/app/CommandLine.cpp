@@ -32,9 +32,8 @@ std::string Column(std::string name)
 
 } // namespace
 
-std::string UsageText(const std::string& programFile)
+std::string UsageText(const std::string& name, const std::string& dataDirectory)
 {
-    const std::string name = ExtractFileName(programFile);
     return "Aufruf: " + name + " [automatisch | --help | --version]\n"
            "\n"
            "Barvik lädt die Scans der CS1504-Scanner aus ihren Ladestationen an den seriellen\n"
@@ -50,7 +49,8 @@ std::string UsageText(const std::string& programFile)
            "\n"
            "Einstellungsdateien:\n" +
            Column("Setting.Ini") + "im aktuellen Verzeichnis, sonst im Programmverzeichnis\n" +
-           Column("") + ExtractFileDir(programFile) + "/\n" +
+           Column("") + dataDirectory + "\n" +
+           Column("") + "(" + kDataDirectoryVariable + ", sonst das Verzeichnis des Programms)\n" +
            Column(ChangeFileExt(name, ".ini")) + "im Verzeichnis, das [INI-DATEI] Global in Setting.Ini\n" +
            Column("") + "nennt (Vorgabe: das Programmverzeichnis)\n"
            "Die Linear-Datei (Vorgabe: Linear.txt) und das Verzeichnis Log/ mit den Protokollen\n"
@@ -61,7 +61,9 @@ std::string UsageText(const std::string& programFile)
            "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans\n"
            "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden\n"
            "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, oder die\n"
-           "     Anzeige für das Fenster antwortet nicht)\n";
+           "     Anzeige für das Fenster antwortet nicht)\n"
+           "  4  alle Scans sind geliefert und gelöscht, aber ein Protokoll (Rohdaten-Log oder\n"
+           "     Downloadinfo) konnte nicht geschrieben werden\n";
 }
 
 std::string VersionText()

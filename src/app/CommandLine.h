@@ -11,8 +11,8 @@ enum class CommandLineRequest { Window, OneShot, Help, Version };
 
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The text of "barvik --help" for the program file programFile.
-std::string UsageText(const std::string& programFile);
+// The text of "barvik --help" for the program named name, whose files are in dataDirectory.
+std::string UsageText(const std::string& name, const std::string& dataDirectory);
 // The text of "barvik --version".
 std::string VersionText();
 

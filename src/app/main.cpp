@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -42,12 +43,15 @@ void ChoosePlatform()
 
 int main(int argc, char** argv)
 {
+    // A file-size limit must end an append as a write error, which takes the partial lines back and
+    // keeps the scans on the scanner, not as a signal that kills the run halfway through a line.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const CommandLineRequest request = ParseCommandLine(arguments);
     try {
         switch (request) {
         case CommandLineRequest::Help:
-            std::cout << UsageText(ProgramFile());
+            std::cout << UsageText(ProgramFileName(), ProgramDirectory());
             return kExitOk;
         case CommandLineRequest::Version:
             std::cout << VersionText();

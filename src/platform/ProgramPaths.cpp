@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace barvik {
@@ -35,7 +36,17 @@ std::string ProgramFile()
 
 void SetProgramFile(std::string path) { ProgramFileOverride() = std::move(path); }
 
-std::string ProgramDirectory() { return IncludeTrailingPathDelimiter(ExtractFileDir(ProgramFile())); }
+// An installation keeps the program where no clerk can write and names the shared directory for its
+// files in the environment; a program copied into a folder keeps its files beside it.
+std::string ProgramDirectory()
+{
+    const char* dataDirectory = std::getenv(kDataDirectoryVariable);
+    if (ProgramFileOverride().empty() && dataDirectory != nullptr && *dataDirectory != '\0') {
+        const std::string dir = IncludeTrailingPathDelimiter(dataDirectory);
+        return dir.front() == '/' ? dir : CurrentDirectory() + dir;
+    }
+    return IncludeTrailingPathDelimiter(ExtractFileDir(ProgramFile()));
+}
 
 std::string ProgramFileName() { return ExtractFileName(ProgramFile()); }
 

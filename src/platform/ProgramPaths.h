@@ -9,7 +9,11 @@ namespace barvik {
 std::string ProgramFile();
 // Tests and tools that play the program from another place set its file here.
 void SetProgramFile(std::string path);
-// The program file's directory, ending in "/".
+// The environment variable that names the directory of Barvik's files in an installation.
+inline constexpr const char* kDataDirectoryVariable = "BARVIK_DATA_DIR";
+// Where Barvik keeps its files (settings, language files, Linear file, Log/), ending in "/": the
+// directory named by BARVIK_DATA_DIR (relative to the current directory unless absolute), else the
+// program file's directory. A program file set by SetProgramFile wins over the variable.
 std::string ProgramDirectory();
 // The program file's name without directory.
 std::string ProgramFileName();

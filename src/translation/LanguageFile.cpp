@@ -70,16 +70,26 @@ std::string WrittenField(const std::string& text) { return QuoteCsvField(DecodeL
 
 } // namespace
 
-std::string FormLanguageFileName(const std::string& code) { return ChangeFileExt(ProgramFile(), "." + code); }
+namespace {
+
+// Beside the settings, named after the program: "barvik.EN".
+std::string LanguageFileName(const std::string& suffix)
+{
+    return ProgramDirectory() + ChangeFileExt(ProgramFileName(), suffix);
+}
+
+} // namespace
+
+std::string FormLanguageFileName(const std::string& code) { return LanguageFileName("." + code); }
 
 std::string MessageLanguageFileName(const std::string& code)
 {
-    return ChangeFileExt(ProgramFile(), "_message." + code);
+    return LanguageFileName("_message." + code);
 }
 
 std::string ReportLanguageFileName(const std::string& code)
 {
-    return ChangeFileExt(ProgramFile(), "_report." + code);
+    return LanguageFileName("_report." + code);
 }
 
 void LoadLanguageFile(const std::string& fileName, bool readOnly, StringList& keys, StringList& translations,
