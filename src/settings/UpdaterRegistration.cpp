@@ -65,8 +65,9 @@ void RegisterProgramLocation(const std::string& programFile)
         StringList lines = SplitLines(content.text);
         SetRegistration(lines, name, directory);
         ReplaceFileAtomically(path, EncodeTextFile(JoinLinesCrLf(lines), content.encoding));
-    } catch (const FileError&) {
-        CurrentUserInterface().ShowError("Auf die KVU-Konfigurationsdatei konnte nicht zugegriffen werden.");
+    } catch (const FileError& e) {
+        CurrentUserInterface().ShowError(std::string("Auf die KVU-Konfigurationsdatei konnte nicht zugegriffen werden. ") +
+                                         e.what());
     }
 }
 

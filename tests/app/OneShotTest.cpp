@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace barvik;
 
@@ -216,6 +217,44 @@ private slots:
         test::WriteBytes(Path("Setting.Ini"), ReplaceAll(test::ReadBytes(Path("Setting.Ini")), first[0], "fmMain=30,40,700,500"));
         QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
         QCOMPARE(stored(), StringList{"fmMain=30,40,700,500"});
+    }
+
+    // A file-size limit makes the append fail like a full disk: the partial lines are taken back and
+    // the scanners keep their scans, which the next run delivers once.
+    void fileSizeLimitEndsTheRunAndKeepsTheScans()
+    {
+        const std::string earlier(4000, 'X');
+        test::WriteBytes(Path("Linear.txt"), earlier + "\r\n");
+        const QString limited = QStringLiteral("exec prlimit --fsize=%1 ./barvik automatisch").arg(earlier.size() + 30);
+        QCOMPARE(Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), limited}), kExitRunFailed);
+        QVERIFY2(stderr_.contains(QStringLiteral("Die Datei ist zu groß.")), qPrintable(stderr_));
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")), earlier + "\r\n");
+        QCOMPARE(first_->RemainingScans(), std::size_t(2));
+        QCOMPARE(second_->RemainingScans(), std::size_t(1));
+
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 earlier + "\r\n" + "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                   "LG-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n");
+    }
+
+    // Log/ as a link is refused: no log is written, but the scans are delivered and cleared, so the
+    // run ends with the status of a missing log and the next run adds nothing.
+    void logsThatCannotBeWrittenKeepNoScansOnTheScanner()
+    {
+        ForceDirectories(Path("elsewhere"));
+        QVERIFY(symlink(Path("elsewhere").c_str(), Path("Log").c_str()) == 0);
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitLogFailed);
+        QVERIFY2(stderr_.contains(QString::fromStdString("Die Downloadinfo \"" + Path("Log") + "\" kann nicht geschrieben werden. Das Verzeichnis ist ein symbolischer Verweis")), qPrintable(stderr_));
+        QCOMPARE(first_->RemainingScans(), std::size_t(0));
+        QCOMPARE(second_->RemainingScans(), std::size_t(0));
+        const std::string delivered = test::ReadBytes(Path("Linear.txt"));
+        QCOMPARE(delivered, std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                        "LG-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n"));
+        QVERIFY(std::filesystem::is_empty(Path("elsewhere")));
+
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitLogFailed);
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")), delivered);
     }
 
     void missingSettingsEndWithTheirOwnStatus()

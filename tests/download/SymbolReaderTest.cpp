@@ -251,6 +251,31 @@ TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
     EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
     EXPECT_TRUE(driver.scanners[2].cleared);
     EXPECT_TRUE(reader->LogFailed);
+
+    // Delivered is delivered: the next pass finds the scanners empty and adds nothing.
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
+}
+
+// A clerk plants the day's raw log with set-user-ID, set-group-ID or execute bits; the download that
+// rewrites it keeps only the read and write bits, whoever runs it.
+TEST_F(SymbolReaderTest, RewrittenRawLogKeepsOnlyReadAndWriteBits)
+{
+    for (const mode_t planted : {04755, 02755, 01777, 0755, 0640}) {
+        SCOPED_TRACE(planted);
+        ForceDirectories(RawLog(""));
+        WriteBytes(RawLog("2024_3_7-1A2003F100B.txt"), "earlier\r\n");
+        ASSERT_EQ(chmod(RawLog("2024_3_7-1A2003F100B.txt").c_str(), planted), 0);
+        ScriptedDriver driver;
+        driver.scanners[1] = MappedScanner({"31234"});
+        auto reader = MakeReader(driver);
+        std::string summary;
+        ASSERT_TRUE(reader->DownloadAllPorts(summary));
+        struct stat info{};
+        ASSERT_EQ(stat(RawLog("2024_3_7-1A2003F100B.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, planted & 0666);
+        EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "earlier\r\n1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n");
+    }
 }
 
 TEST_F(SymbolReaderTest, UnreadableRawLogIsKeptAsItIs)

@@ -79,7 +79,9 @@ TEST_F(UpdaterRegistrationTest, AFileThatCannotBeOpenedGivesTheErrorBox)
     WriteBytes(dir_ / "not-a-directory", "");
     setenv("BARVIK_SYSTEM_DIR", (dir_ / "not-a-directory/").c_str(), 1);
     RegisterProgramLocation("/opt/barvik/barvik");
-    EXPECT_EQ(ui_.errors, std::vector<std::string>{"Auf die KVU-Konfigurationsdatei konnte nicht zugegriffen werden."});
+    EXPECT_EQ(ui_.errors, std::vector<std::string>{"Auf die KVU-Konfigurationsdatei konnte nicht zugegriffen werden. Datei \"" +
+                                                   dir_ / "not-a-directory/KorvanaUpdates.ini" +
+                                                   "\": Ein Teil des Pfades ist kein Verzeichnis."});
 }
 
 TEST_F(UpdaterRegistrationTest, AMissingSystemDirectoryIsCreated)
