@@ -65,7 +65,9 @@ void TidyProgramDirectory(int keepDays, const DateTimeParts& today)
 {
     RemoveStaleTemporaryFiles(ProgramDirectory());
     struct stat log{};
-    if (lstat(LogDirectory().c_str(), &log) != 0 || !S_ISDIR(log.st_mode))
+    const std::string logDirectory = LogDirectory();
+    // Without the final "/", which would follow a link.
+    if (lstat(logDirectory.substr(0, logDirectory.size() - 1).c_str(), &log) != 0 || !S_ISDIR(log.st_mode))
         return;
     RemoveStaleTemporaryFiles(LogDirectory());
     if (keepDays > 0)

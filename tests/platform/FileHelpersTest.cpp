@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <cstdio>
+#include <iostream>
 #include <thread>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +112,59 @@ TEST(FileHelpers, ReplaceOnAFullDiskKeepsTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 7);
     EXPECT_EQ(ReadBytes(path), "[Allgemein]\r\nSprache=STD\r\n");
     EXPECT_EQ(RegularFileCount(dir.Path()), 1);
+}
+
+// An append that runs out of room, through a file-size limit or a full file system, is taken back
+// whole: the file keeps its earlier lines and no part of a new one. Each row runs in a child process,
+// which gets the limit or mounts a small file system of its own.
+TEST(ExclusiveFile, AppendThatRunsOutOfRoomIsTakenBack)
+{
+    struct Row {
+        const char* name;
+        int error;
+    };
+    const Row rows[] = {{"file-size limit", EFBIG}, {"full file system", ENOSPC}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string path = dir / "Linear.txt";
+        const std::string earlier = "earlier\r\n";
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            if (row.error == EFBIG) {
+                WriteBytes(path, earlier);
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            } else {
+                if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
+                    _exit(3);
+                WriteBytes(path, earlier);
+                const int filler = open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+                const std::string block(4096, 'f');
+                while (write(filler, block.data(), block.size()) > 0) {
+                }
+                // One page free again: the append below writes part of its bytes, then fails.
+                ftruncate(filler, lseek(filler, 0, SEEK_END) - 4096);
+                close(filler);
+            }
+            try {
+                ExclusiveFile file(path);
+                file.AppendDurably(std::string(16 * 1024, 'x'));
+                _exit(0);
+            } catch (const FileError& e) {
+                _exit(e.ErrorNumber() == row.error && ReadBytes(path) == earlier ? 7 : 1);
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WEXITSTATUS(status) == 3) {
+            std::cout << "[  NOTE    ] " << row.name << ": no file system of its own can be mounted here" << std::endl;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 7);
+    }
 }
 
 // A killed writer leaves its temporary file behind; the next write of the same file removes it, but
