@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing Barvik need, when they are missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev desktop-file-utils clang-14 libclang-rt-14-dev)
+packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev desktop-file-utils clang-14 libclang-rt-14-dev systemd)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "platform/ByteReader.h"
 
 #include "platform/Error.h"
+#include "platform/GuardedOpen.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,9 +25,7 @@ std::optional<char> StringByteReader::PeekByte()
 
 FileByteReader::FileByteReader(std::string path) : path_(std::move(path))
 {
-    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        throw FileError(path_, errno);
+    fd_ = OpenGuarded(path_, O_RDONLY);
 }
 
 FileByteReader::~FileByteReader() { close(fd_); }

@@ -19,10 +19,7 @@ constexpr char kSeparator = ';';
 
 void CreateEmptyFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw FileError(path, errno);
-    close(fd);
+    close(OpenGuarded(path, O_WRONLY | O_CREAT, 0666));
 }
 
 std::string ReadValue(ByteReader& stream, bool& endOfLine, bool& endOfFile)
