@@ -81,6 +81,40 @@ private slots:
         dir_.reset();
     }
 
+    // "Einfügen": a device ID is stored trimmed; what it refuses is signalled on the box to mend.
+    void addTrimsOrRefusesWithASign_data()
+    {
+        QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("added");  // the new last entry, empty when refused
+        QTest::addColumn<QString>("focused"); // the box that gets the focus back
+        QTest::addColumn<bool>("errorBox");
+        QTest::newRow("blanks around the ID") << " X1 " << "5" << "X1=5" << "" << false;
+        QTest::newRow("an ID holding =") << "A=B" << "9" << "" << "edDeviceID" << true;
+        QTest::newRow("no ID") << "  " << "9" << "" << "edDeviceID" << false;
+        QTest::newRow("a person number 4-2") << "X2" << "4-2" << "" << "edStempelNummer" << false;
+        QTest::newRow("a person number 0") << "X2" << "0" << "" << "edStempelNummer" << false;
+    }
+
+    void addTrimsOrRefusesWithASign()
+    {
+        QFETCH(QString, deviceId);
+        QFETCH(QString, person);
+        QFETCH(QString, added);
+        QFETCH(QString, focused);
+        QFETCH(bool, errorBox);
+        auto dialog = Dialog();
+        dialog->edDeviceID->SetStringValue(deviceId);
+        dialog->edStempelNummer->setText(person);
+        dialog->btAdd->setFocus();
+        dialog->btAddClick();
+        QCOMPARE(Items(dialog->liDeviceMapping), added.isEmpty() ? (QStringList{"aa=1", "B0B=7"}) : (QStringList{"aa=1", "B0B=7", added}));
+        QCOMPARE(ui_->errors, errorBox ? std::vector<std::string>{"Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten."}
+                                       : std::vector<std::string>{});
+        QCOMPARE(ui_->beeps.size(), std::size_t(!added.isEmpty() || errorBox ? 0 : 1));
+        QCOMPARE(dialog->focusWidget()->objectName(), focused.isEmpty() ? QStringLiteral("btAdd") : focused);
+    }
+
     void opensWithTheSettingsAndRefreshesTheEnginesMapping()
     {
         reader_->DeviceMapping = {"stale=9"};
