@@ -2,7 +2,10 @@
 # Installs the Debian packages that building and testing Barvik need, when they are missing.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev desktop-file-utils clang-14 libclang-rt-14-dev)
+# xvfb, openbox and x11-utils run the window tests under a window manager; qt6-translations-l10n
+# gives Qt's own dialogs the window's language.
+packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core desktop-file-utils
+  clang-14 libclang-rt-14-dev xvfb openbox x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -70,8 +70,9 @@ public slots:
     void btSetupClick();
     void tiUpdateTimer();
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -80,6 +81,8 @@ private:
     void FitButtonsToCaptions();
     void LayOutControls(int width, int height);
     void LoadMainSettings();
+    // Puts the window's placement into the window memory while it is on the screen.
+    void RememberPlacement();
     void UpdateButtons();
     void SetTimerEnabled(bool enabled);
     void RunDownload();
