@@ -795,6 +795,7 @@ private slots:
         QVERIFY(driver_.WaitUntilHeld());
         window->close();
         QVERIFY(!window->isVisible());
+        QTest::qWait(500); // the window system learns that the window is gone while the run goes on
         driver_.Release();
         Finish(*window);
         QCoreApplication::processEvents();
