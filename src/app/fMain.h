@@ -41,6 +41,8 @@ public:
     int ExitStatus() const;
     // A download, clock setting or import is going on; its end has not been handled yet.
     bool Running() const { return run_->Running(); }
+    // Showing the window places it where it was left.
+    void setVisible(bool visible) override;
 
     // Controls.
     QPushButton* btTimer;
@@ -69,8 +71,6 @@ public slots:
     void btnAusDateienClick();
     void btSetupClick();
     void tiUpdateTimer();
-
-    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
