@@ -242,7 +242,8 @@ void TEnhEdit::focusOutEvent(QFocusEvent* event)
 {
     if (LeavesTheBox(event) && hasEntered_) {
         hasEntered_ = false;
-        if (!LeaveCheck() && event->reason() == Qt::MouseFocusReason)
+        // The press that took the focus is still being delivered: its click goes nowhere.
+        if (!LeaveCheck() && event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton)
             new ClickSwallower(this);
     }
     QLineEdit::focusOutEvent(event);
