@@ -1,5 +1,6 @@
 #include "app/fInidaten.h"
 #include "app/fMain.h"
+#include "ButtonTextArea.h"
 #include "platform/FileHelpers.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
@@ -156,14 +157,6 @@ private:
     // A window manager may round a frame's position by a pixel or two.
     static bool Near(const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 2; }
     static QString Text(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
-    // Where the style draws a button's caption; a wider caption is cut off at both ends.
-    static QRect TextArea(const QPushButton* button)
-    {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    }
     StringList StoredPositions() const
     {
         StringList positions;
@@ -844,7 +837,7 @@ private slots:
                 QVERIFY(window->width() >= window->minimumWidth());
                 for (int i = 0; i < buttons.size(); ++i) {
                     const QPushButton* button = buttons[i];
-                    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= TextArea(button).width(),
+                    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
                              qPrintable(button->text()));
                     QVERIFY2(window->rect().contains(button->geometry()), qPrintable(button->text()));
                     for (int j = i + 1; j < buttons.size(); ++j)

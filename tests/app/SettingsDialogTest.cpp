@@ -2,6 +2,7 @@
 // from an emulated scanner.
 #include "emulator/Cs1504Emulator.h"
 #include "app/fInidaten.h"
+#include "ButtonTextArea.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
@@ -79,6 +80,28 @@ private slots:
         ui_.reset();
         cwd_.reset();
         dir_.reset();
+    }
+
+    void captionsFitTheirButtons_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English, as shipped") << "EN";
+    }
+
+    void captionsFitTheirButtons()
+    {
+        QFETCH(QString, language);
+        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        auto dialog = Dialog();
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 4);
+        for (const QPushButton* button : buttons)
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
+                     qPrintable(button->text()));
+        QCOMPARE(dialog->btSave->text(), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
     }
 
     // "Einfügen": a device ID is stored trimmed; what it refuses is signalled on the box to mend.
