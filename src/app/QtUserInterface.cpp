@@ -13,9 +13,9 @@ bool IsHeadless()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-void ShowBox(QMessageBox::Icon icon, const char* title, const std::string& text)
+void ShowBox(QMessageBox::Icon icon, const std::string& title, const std::string& text)
 {
-    QMessageBox box(icon, QString::fromUtf8(title), QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }
@@ -27,7 +27,7 @@ void QtUserInterface::ShowError(const std::string& text)
     if (IsHeadless())
         ConsoleUserInterface::ShowError(text);
     else
-        ShowBox(QMessageBox::Critical, "Fehler", text);
+        ShowBox(QMessageBox::Critical, ErrorTitle(), text);
 }
 
 void QtUserInterface::ShowWarning(const std::string& text)
@@ -35,7 +35,7 @@ void QtUserInterface::ShowWarning(const std::string& text)
     if (IsHeadless())
         ConsoleUserInterface::ShowWarning(text);
     else
-        ShowBox(QMessageBox::Warning, "Warnung", text);
+        ShowBox(QMessageBox::Warning, WarningTitle(), text);
 }
 
 // Qt knows one sound for both kinds; without a display it makes none.

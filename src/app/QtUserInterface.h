@@ -4,7 +4,7 @@
 
 namespace barvik {
 
-// Boxes in German with one OK button. Without a display (the offscreen platform, as from cron) a
+// Boxes with one OK button, titled in the window's language. Without a display (the offscreen platform, as from cron) a
 // box must not block: it falls back to the console, whose text goes to standard error, and the
 // program goes on as if OK had been pressed.
 class QtUserInterface : public ConsoleUserInterface {

@@ -186,6 +186,8 @@ void TfmInidaten::FormCreate()
     QtPublishedObject self(this);
     translator.TranslateForm(self);
     msgNoSymbol_ = translator.TranslateText("Es wurde kein Symbol gefunden", tTranslate::kMessageDictionary);
+    msgIdWithEquals_ = translator.TranslateText("Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten.",
+                                                tTranslate::kMessageDictionary);
 
     if (OpenSettings()) {
         for (int port = 1; port <= kComPortCount; ++port) {
@@ -281,18 +283,35 @@ void TfmInidaten::sbGetClick()
         CurrentUserInterface().ShowError(msgNoSymbol_);
 }
 
+// The device ID is stored without the blanks around it, as the download compares it; "=" would end
+// the key of its line in barvik.ini. A refused entry gets a sound and the focus, so that it can be
+// mended at once.
 void TfmInidaten::btAddClick()
 {
-    const QString deviceId = edDeviceID->StringValue();
-    const int person = edStempelNummer->IntegerValue();
-    if (deviceId.isEmpty() || person <= 0)
+    const QString deviceId = edDeviceID->StringValue().trimmed();
+    if (deviceId.contains(QLatin1Char('='))) {
+        CurrentUserInterface().ShowError(msgIdWithEquals_);
+        edDeviceID->setFocus();
         return;
+    }
+    if (deviceId.isEmpty())
+        return Refuse(edDeviceID);
+    const int person = edStempelNummer->IntegerValue();
+    if (person <= 0)
+        return Refuse(edStempelNummer);
     const std::string entry = deviceId.toStdString() + "=" + std::to_string(person);
     const int index = IndexOfName(MappingEntries(), deviceId.toStdString());
     if (index < 0)
         liDeviceMapping->addItem(ToQt(entry));
     else
         liDeviceMapping->item(index)->setText(ToQt(entry));
+}
+
+void TfmInidaten::Refuse(TEnhEdit* edit)
+{
+    CurrentUserInterface().Beep(BeepKind::Default);
+    edit->setFocus();
+    edit->selectAll();
 }
 
 void TfmInidaten::btRemoveClick()

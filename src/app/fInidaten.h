@@ -69,10 +69,14 @@ private:
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;
     StringList MappingEntries() const;
+    // A sound, and the focus on the box whose entry "Einfügen" refused.
+    void Refuse(TEnhEdit* edit);
 
     TSymbolReader& reader_;
     TPortDevices& portDevices_;
-    std::string msgNoSymbol_; // "Es wurde kein Symbol gefunden", translated once
+    // Translated once.
+    std::string msgNoSymbol_;
+    std::string msgIdWithEquals_;
 };
 
 } // namespace barvik

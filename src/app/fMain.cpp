@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/QtPublishedObject.h"
+#include "app/QtTranslations.h"
 #include "app/QtWindowPlacement.h"
 #include "app/fInidaten.h"
 #include "download/DownloadInfoLog.h"
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <iostream>
 
 namespace barvik {
@@ -36,8 +39,6 @@ constexpr int kHandButtonWidth = 109;
 constexpr int kRightButtonWidth = 75;
 constexpr int kImportRightGap = kDesignWidth - 564 - kRightButtonWidth;
 constexpr int kSetupRightGap = kDesignWidth - 724 - kRightButtonWidth;
-// Room beside a caption for the button's frame and margins.
-constexpr int kCaptionPadding = 12;
 constexpr int kMemoTop = 32;
 constexpr int kMinimumMemoHeight = 120;
 constexpr int kStatusHeight = 18;
@@ -82,6 +83,9 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
     msgRunning_ = translator.TranslateText("Bitte warten ...", kMessages);
     msgProgress_ = translator.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
     msgLastDownload_ = translator.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
+    CurrentUserInterface().SetBoxTitles(translator.TranslateText("Fehler", kMessages),
+                                        translator.TranslateText("Warnung", kMessages));
+    InstallQtTranslations(translator.Language);
     FitButtonsToCaptions();
 
     MessageList.clear();
@@ -101,7 +105,7 @@ TfmMain::~TfmMain()
     MessageList.clear();
     Reader.reset(); // saves the texts the translator met for the first time
     try {
-        StoreWindowPlacement(QtPlacedWindow(this), QtScreenLayout(this));
+        RememberPlacement();
         if (OpenSettings()) {
             SaveLayouts();
             CloseSettings();
@@ -162,15 +166,22 @@ void TfmMain::CreateControls()
 }
 
 // Each button keeps its designed width unless a caption (a translated one, or either caption of the
-// Start/Stop button) is wider than that; then it grows to the caption with some room beside it. The window may not become narrower than the row of buttons.
+// Start/Stop button) is wider, with the font the machine has, than the area inside the button's frame
+// where the style draws it; then the button grows to hold it with the style's margin beside it. The
+// window may not become narrower than the row of buttons.
 void TfmMain::FitButtonsToCaptions()
 {
     const auto fit = [](QPushButton* button, int designWidth, const QStringList& captions) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect.setWidth(designWidth);
+        const int frame = designWidth - button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
         int width = designWidth;
         for (const QString& caption : captions) {
             const int captionWidth = button->fontMetrics().horizontalAdvance(caption);
-            if (captionWidth > designWidth)
-                width = std::max(width, captionWidth + kCaptionPadding);
+            if (captionWidth > designWidth - frame)
+                width = std::max(width, captionWidth + frame + margin);
         }
         button->resize(width, kButtonHeight);
     };
@@ -207,20 +218,31 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-// The window reopens where it was left.
-void TfmMain::showEvent(QShowEvent* event)
+// The window reopens where it was left. It is placed when the program shows it (not when the window
+// manager restores it from an icon), before its native window exists: the window manager then puts
+// the frame's corner where it is asked to, which is the corner that the window memory keeps.
+void TfmMain::setVisible(bool visible)
 {
-    if (!event->spontaneous()) { // shown by the program, not restored by the window manager
+    if (visible && !isVisible()) {
         QtPlacedWindow placed(this);
         GetWindowPosition(placed, QtScreenLayout(this));
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
 }
 
-// Closing the window during a run stops it like "Stop Autom. Download": the run ends after the port it
-// is on, its messages and download info log are written, and then the program ends.
+// Only a window on the screen has a place to keep: once hidden, X11 no longer knows its frame.
+void TfmMain::RememberPlacement()
+{
+    if (isVisible())
+        StoreWindowPlacement(QtPlacedWindow(this), QtScreenLayout(this));
+}
+
+// The place is kept as the window is closed, also when a run goes on. Closing the window during a
+// run stops it like "Stop Autom. Download": the run ends after the port it is on, its messages and
+// download info log are written, and then the program ends.
 void TfmMain::closeEvent(QCloseEvent* event)
 {
+    RememberPlacement();
     if (!Running()) {
         QWidget::closeEvent(event);
         return;

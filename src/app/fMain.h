@@ -42,6 +42,8 @@ public:
     int ExitStatus() const;
     // A download, clock setting or import is going on; its end has not been handled yet.
     bool Running() const { return run_->Running(); }
+    // Showing the window places it where it was left.
+    void setVisible(bool visible) override;
 
     // Controls.
     QPushButton* btTimer;
@@ -72,7 +74,6 @@ public slots:
     void tiUpdateTimer();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -81,6 +82,8 @@ private:
     void FitButtonsToCaptions();
     void LayOutControls(int width, int height);
     void LoadMainSettings();
+    // Puts the window's placement into the window memory while it is on the screen.
+    void RememberPlacement();
     void UpdateButtons();
     void SetTimerEnabled(bool enabled);
     void RunDownload();

@@ -27,6 +27,7 @@ const TCalendarRect& TCalendarAreas::operator[](TCalendarArea area) const
     case TCalendarArea::Title: return Title;
     case TCalendarArea::DayNames: return DayNames;
     case TCalendarArea::Grid: return Grid;
+    case TCalendarArea::WeekNumbers: return WeekNumbers;
     case TCalendarArea::CloseBox: return CloseBox;
     default: return TodayButton;
     }
@@ -46,6 +47,8 @@ TCalendarAreas CalendarAreas(const TCalendarMetrics& metrics, bool showNumWeek, 
     areas.Title = {2 * m + 2 * a + 1, m, W - 2 * m - 2 * a - 1, r};
     areas.DayNames = {m, m + r, W - m, m + 2 * r};
     areas.Grid = {2 * m + (showNumWeek ? 3 * c : 0), m + 2 * r, W - 2 * m, H - m};
+    if (showNumWeek)
+        areas.WeekNumbers = {2 * m, areas.Grid.Top, areas.Grid.Left, areas.Grid.Bottom};
     areas.CloseBox = {W - 2 * m - a, H - a - m - 1, W - 2 * m, H - m - 1};
     areas.TodayButton = {W - 2 * m - a - (todayPictureWidth + 4), H - a - m - 1, W - 2 * m - a, H - m - 1};
     return areas;
@@ -74,12 +77,12 @@ TRedrawGroup RedrawGroup(int group)
     using A = TCalendarArea;
     switch (group) {
     case 0:
-        return {true, {A::Title, A::DayNames, A::Grid, A::PreviousYear, A::PreviousMonth, A::NextMonth, A::NextYear,
-                       A::CloseBox, A::TodayButton}};
-    case 2: return {false, {A::Grid, A::CloseBox, A::TodayButton}};
-    case 3: return {false, {A::Title, A::Grid, A::CloseBox, A::TodayButton}};
-    case 4: return {false, {A::DayNames, A::Grid, A::CloseBox, A::TodayButton}};
-    case 5: return {false, {A::Title, A::DayNames, A::Grid, A::CloseBox, A::TodayButton}};
+        return {true, {A::Title, A::DayNames, A::Grid, A::WeekNumbers, A::PreviousYear, A::PreviousMonth, A::NextMonth,
+                       A::NextYear, A::CloseBox, A::TodayButton}};
+    case 2: return {false, {A::Grid, A::WeekNumbers, A::CloseBox, A::TodayButton}};
+    case 3: return {false, {A::Title, A::Grid, A::WeekNumbers, A::CloseBox, A::TodayButton}};
+    case 4: return {false, {A::DayNames, A::Grid, A::WeekNumbers, A::CloseBox, A::TodayButton}};
+    case 5: return {false, {A::Title, A::DayNames, A::Grid, A::WeekNumbers, A::CloseBox, A::TodayButton}};
     default: return {};
     }
 }

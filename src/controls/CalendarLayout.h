@@ -28,10 +28,14 @@ struct TCalendarMetrics {
 // averageCharWidth and charHeight are those of the calendar's font.
 TCalendarMetrics CalcCalendarMetrics(int averageCharWidth, int charHeight, bool showNumWeek);
 
-enum class TCalendarArea { PreviousYear, PreviousMonth, NextMonth, NextYear, Title, DayNames, Grid, CloseBox, TodayButton };
+enum class TCalendarArea {
+    PreviousYear, PreviousMonth, NextMonth, NextYear, Title, DayNames, Grid, WeekNumbers, CloseBox, TodayButton
+};
 
 struct TCalendarAreas {
     TCalendarRect PreviousYear, PreviousMonth, NextMonth, NextYear, Title, DayNames, Grid, CloseBox, TodayButton;
+    // The column left of the grid with each row's week number; empty without week numbers.
+    TCalendarRect WeekNumbers;
     const TCalendarRect& operator[](TCalendarArea area) const;
 };
 
@@ -45,7 +49,7 @@ TCalendarRect CellRect(const TCalendarAreas& areas, const TCalendarMetrics& metr
 int HitCell(const TCalendarAreas& areas, const TCalendarMetrics& metrics, int x, int y);
 
 // What one Redraw group paints besides the selected cell (group 0 also the frame); group 1 is the
-// selected cell alone.
+// selected cell alone. The week numbers go with the grid, whose rows they number.
 struct TRedrawGroup {
     bool Frame = false;
     std::vector<TCalendarArea> Areas;

@@ -8,7 +8,9 @@
 #include "platform/TextUtils.h"
 #include "platform/UserInterface.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QStyle>
@@ -37,6 +39,31 @@ bool LeavesTheBox(const QFocusEvent* event)
 {
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
+
+// Swallows one click of the mouse, from its press to its release, wherever it goes. A box that takes
+// the focus back from a click puts one in the way of that click, so that the button clicked beside
+// an invalid entry does not run.
+class ClickSwallower : public QObject {
+public:
+    explicit ClickSwallower(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 } // namespace
 
@@ -142,12 +169,28 @@ void TEnhEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     // Shortcuts (copy, paste, cut, undo, select all) and editing keys pass unfiltered; pasted text
-    // is checked when the box is left.
-    if ((event->modifiers() & Qt::ControlModifier) || typed.isEmpty() || !typed.front().isPrint()) {
+    // is checked when the box is left. Ctrl with Alt is how some keyboards type a character (AltGr),
+    // which the filter sees like any other.
+    const bool shortcut = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
+    if (shortcut || typed.isEmpty() || !typed.front().isPrint()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     TypeText(typed);
+}
+
+// Text composed by an input method or a compose sequence ("^" then "2" gives "²") is typed through
+// the filter like keys; what is still being composed shows as usual.
+void TEnhEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (isReadOnly() || event->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    const QString committed = event->commitString();
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
+    TypeText(committed);
 }
 
 void TEnhEdit::TypeText(const QString& typed)
@@ -199,12 +242,14 @@ void TEnhEdit::focusOutEvent(QFocusEvent* event)
 {
     if (LeavesTheBox(event) && hasEntered_) {
         hasEntered_ = false;
-        LeaveCheck();
+        // The press that took the focus is still being delivered: its click goes nowhere.
+        if (!LeaveCheck() && event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton)
+            new ClickSwallower(this);
     }
     QLineEdit::focusOutEvent(event);
 }
 
-void TEnhEdit::LeaveCheck()
+bool TEnhEdit::LeaveCheck()
 {
     Validate();
     if (isValid_ && isSignalConnected(QMetaMethod::fromSignal(&TEnhEdit::OnBeforeExitCheck))) {
@@ -212,8 +257,10 @@ void TEnhEdit::LeaveCheck()
         emit OnBeforeExitCheck(ok);
         isValid_ = ok;
     }
-    if (!isValid_ && checkProperties_->ErrorAction().Contains(eDoNotExit))
-        setFocus(Qt::OtherFocusReason);
+    if (isValid_ || !checkProperties_->ErrorAction().Contains(eDoNotExit))
+        return true;
+    setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void TEnhEdit::TextChanged()

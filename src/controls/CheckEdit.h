@@ -75,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -83,7 +84,8 @@ private:
     void ShowWithoutThousandSeparators();
     void CtrlEnter();
     void TypeText(const QString& typed);
-    void LeaveCheck();
+    // Checks the text as the box is left; false when the box keeps the focus (eDoNotExit).
+    bool LeaveCheck();
     void TextChanged();
     QRect ClientRect() const;
     void PlaceButton();

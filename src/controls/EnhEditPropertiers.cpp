@@ -34,7 +34,7 @@ void tEnhEditPropertiers::SetCheckMode(tCheckMode mode)
 {
     rules_.CheckMode = mode;
     if (!edit_->Validate())
-        edit_->clear();
+        edit_->Clear();
 }
 
 } // namespace barvik

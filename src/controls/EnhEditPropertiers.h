@@ -36,7 +36,7 @@ public:
     bool CheckOnEnter() const { return checkOnEnter_; }
     void SetCheckOnEnter(bool value) { checkOnEnter_ = value; }
     tCheckMode CheckMode() const { return rules_.CheckMode; }
-    // An edit whose text fails in the new mode is emptied.
+    // An edit whose text fails in the new mode is emptied, and is then as valid as an empty text is.
     void SetCheckMode(tCheckMode mode);
     // Clicked by Ctrl+Enter when the edit has no embedded button; forgotten when it is destroyed.
     QAbstractButton* EnterButton() const { return enterButton_; }

@@ -153,6 +153,8 @@ void TLumoCalendar::MoveDate(int days)
         emit OnDateChange();
 }
 
+// Without a date, Enter and Esc still report and Space (the today button) picks today; the keys
+// that step from the date have nothing to step from.
 void TLumoCalendar::HandleKey(TCalendarKey key)
 {
     if (key == TCalendarKey::Enter) {
@@ -163,15 +165,32 @@ void TLumoCalendar::HandleKey(TCalendarKey key)
         emit OnKeyCancel();
         return;
     }
+    if (date_ == 0) {
+        if (key == TCalendarKey::Space)
+            GoToDate(Today());
+        return;
+    }
     MoveDate(KeyOffset(key, date_, Today(), onlyValidDates_ ? &validDates_ : nullptr));
     SetHotCell(0);
     Redraw(1);
 }
 
+// Moves to a date also from no date at all.
+void TLumoCalendar::GoToDate(TDateTime date)
+{
+    if (date_ != 0) {
+        MoveDate(DaysBetween(date_, date));
+        return;
+    }
+    SetDate(date);
+    emit OnDateChange();
+}
+
 void TLumoCalendar::keyPressEvent(QKeyEvent* event)
 {
     const TCalendarKey key = CalendarKey(event->key());
-    if (key == TCalendarKey::Other || date_ == 0) {
+    if (key == TCalendarKey::Other || (date_ == 0 && key != TCalendarKey::Enter && key != TCalendarKey::Escape &&
+                                       key != TCalendarKey::Space)) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -217,17 +236,18 @@ void TLumoCalendar::mousePressEvent(QMouseEvent* event)
     if (showCloseButton_ && areas_.CloseBox.Contains(at.x(), at.y())) {
         HandleKey(TCalendarKey::Escape);
     } else if (showToday_ && areas_.TodayButton.Contains(at.x(), at.y())) {
+        todayPressed_ = true;
         HandleKey(TCalendarKey::Space);
     } else if (areas_.Title.Contains(at.x(), at.y())) {
         for (int month = 1; month <= 12; ++month)
             monthMenu_->actions().at(month - 1)->setText(QString::fromStdString(monthNames_.Name(month)));
         monthMenu_->popup(mapToGlobal(at));
-    } else if (!onlyMonth_ && date_ != 0) {
+    } else if (!onlyMonth_) {
         const int cell = HitCell(areas_, metrics_, at.x(), at.y());
         const TDateTime date = SelectableDateOfCell(cell);
         dragging_ = date != 0;
         if (dragging_)
-            MoveDate(DaysBetween(date_, date));
+            GoToDate(date);
     }
 }
 
@@ -256,16 +276,17 @@ void TLumoCalendar::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     const bool wasDragging = dragging_;
+    const bool todayPressed = std::exchange(todayPressed_, false);
     dragging_ = false;
     repeatTimer_->stop();
     repeatKey_ = TCalendarKey::Other;
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    // A day is picked only by a press that began on a day: releasing a held arrow button over the
-    // grid only stops the repeat.
+    // A day is picked only by a press that began on a day, today only by one that began on the today
+    // button: releasing a held arrow button over either only stops the repeat.
     if (wasDragging && SelectableDateOfCell(HitCell(areas_, metrics_, at.x(), at.y())) != 0)
         emit OnDateClick();
-    else if (showToday_ && areas_.TodayButton.Contains(at.x(), at.y()) &&
+    else if (todayPressed && showToday_ && areas_.TodayButton.Contains(at.x(), at.y()) &&
              (!onlyValidDates_ || validDates_.Contains(Today())))
         emit OnDateClick();
     emit OnMouseUp(event->button(), at);

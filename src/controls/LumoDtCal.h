@@ -134,6 +134,7 @@ protected:
 private:
     void HandleKey(TCalendarKey key);
     void MoveDate(int days);
+    void GoToDate(TDateTime date);
     void RebuildMonth(int shownYear, int shownMonth);
     void Redraw(int group);
     void PickMonth(int month);
@@ -181,6 +182,7 @@ private:
     int selectedCell_ = 0; // 0 = none
     int hotCell_ = 0;
     bool dragging_ = false; // the mouse went down on a day
+    bool todayPressed_ = false; // the mouse went down on the today button
     TCalendarKey repeatKey_ = TCalendarKey::Other;
     QTimer* repeatTimer_;
     QMenu* monthMenu_;

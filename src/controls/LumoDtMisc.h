@@ -13,7 +13,7 @@
 // valid dates. They need no widget, so the calendar's rules and their tests stay free of Qt.
 namespace barvik {
 
-// A colour as the settings of the original store it: $00BBGGRR, so 255 is red.
+// A colour as settings files store it: $00BBGGRR, so 255 is red.
 using TColor = std::uint32_t;
 
 // An object whose every effective change is announced through OnChange.

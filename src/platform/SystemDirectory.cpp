@@ -3,6 +3,9 @@
 #include "platform/ProgramPaths.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace barvik {
 namespace {
@@ -13,6 +16,21 @@ std::string Environment(const char* name)
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// The home directory of the user the program runs as, from the password database.
+std::string HomeFromPasswordDatabase()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return {};
+    return found->pw_dir;
+}
+
+// A home of "/" (as some service users have) is no place of the user's own.
+bool IsUsableHome(const std::string& home) { return !home.empty() && home.find_first_not_of('/') != std::string::npos; }
+
 } // namespace
 
 std::string SystemDirectory()
@@ -21,9 +39,10 @@ std::string SystemDirectory()
         return IncludeTrailingPathDelimiter(dir);
     if (const std::string dir = Environment("XDG_CONFIG_HOME"); !dir.empty())
         return IncludeTrailingPathDelimiter(dir);
-    if (const std::string home = Environment("HOME"); !home.empty())
-        return IncludeTrailingPathDelimiter(home) + ".config/";
-    return "/";
+    std::string home = Environment("HOME");
+    if (home.empty())
+        home = HomeFromPasswordDatabase();
+    return IsUsableHome(home) ? IncludeTrailingPathDelimiter(home) + ".config/" : std::string();
 }
 
 } // namespace barvik

@@ -1,6 +1,7 @@
 #include "platform/UserInterface.h"
 
 #include <iostream>
+#include <utility>
 
 namespace barvik {
 namespace {
@@ -13,9 +14,15 @@ UserInterface*& Installed()
 
 } // namespace
 
-void ConsoleUserInterface::ShowError(const std::string& text) { std::cerr << "Fehler: " << text << std::endl; }
+void UserInterface::SetBoxTitles(std::string error, std::string warning)
+{
+    errorTitle_ = std::move(error);
+    warningTitle_ = std::move(warning);
+}
 
-void ConsoleUserInterface::ShowWarning(const std::string& text) { std::cerr << "Warnung: " << text << std::endl; }
+void ConsoleUserInterface::ShowError(const std::string& text) { std::cerr << ErrorTitle() << ": " << text << std::endl; }
+
+void ConsoleUserInterface::ShowWarning(const std::string& text) { std::cerr << WarningTitle() << ": " << text << std::endl; }
 
 void ConsoleUserInterface::Beep(BeepKind) { std::cerr << '\a' << std::flush; }
 

@@ -21,8 +21,18 @@ public:
     virtual void Beep(BeepKind kind) = 0;
     // True once the application object is being torn down; then no box may be shown.
     virtual bool IsTearingDown() const = 0;
+
+    // The titles of the error and the warning box, in the window's language ("Fehler", "Warnung").
+    void SetBoxTitles(std::string error, std::string warning);
+    const std::string& ErrorTitle() const { return errorTitle_; }
+    const std::string& WarningTitle() const { return warningTitle_; }
+
+private:
+    std::string errorTitle_ = "Fehler";
+    std::string warningTitle_ = "Warnung";
 };
 
+// Each text on standard error, after its box's title.
 class ConsoleUserInterface : public UserInterface {
 public:
     void ShowError(const std::string& text) override;

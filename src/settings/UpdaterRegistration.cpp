@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/InPlaceRewrite.h"
 #include "platform/ProgramPaths.h"
 #include "platform/SystemDirectory.h"
 #include "platform/TextCompare.h"
@@ -30,7 +31,11 @@ std::size_t FindLine(const StringList& lines, const std::string& name)
 
 } // namespace
 
-std::string RegistrationFilePath() { return SystemDirectory() + "KorvanaUpdates.ini"; }
+std::string RegistrationFilePath()
+{
+    const std::string dir = SystemDirectory();
+    return dir.empty() ? std::string() : dir + "KorvanaUpdates.ini";
+}
 
 bool IsRegistered(const StringList& lines, const std::string& name, const std::string& directory)
 {
@@ -52,6 +57,8 @@ void RegisterProgramLocation(const std::string& programFile)
     const std::string name = ExtractFileName(programFile);
     const std::string directory = ExtractFileDir(programFile) + "/";
     const std::string path = RegistrationFilePath();
+    if (path.empty()) // a user without a home of their own: nowhere to register
+        return;
     try {
         if (IsRegistered(SplitLines(DecodeTextFile(ReadFileBytes(path)).text), name, directory))
             return;
@@ -64,7 +71,11 @@ void RegisterProgramLocation(const std::string& programFile)
         DecodedTextFile content = DecodeTextFile(file.ReadAll());
         StringList lines = SplitLines(content.text);
         SetRegistration(lines, name, directory);
-        ReplaceFileAtomically(path, EncodeTextFile(JoinLinesCrLf(lines), content.encoding));
+        const std::string bytes = EncodeTextFile(JoinLinesCrLf(lines), content.encoding);
+        if (NeedsRewriteInPlace(path))
+            RewriteFileInPlace(path, bytes);
+        else
+            ReplaceFileAtomically(path, bytes);
     } catch (const FileError& e) {
         CurrentUserInterface().ShowError(std::string("Auf die KVU-Konfigurationsdatei konnte nicht zugegriffen werden. ") +
                                          e.what());

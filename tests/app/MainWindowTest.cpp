@@ -1,5 +1,6 @@
 #include "app/fInidaten.h"
 #include "app/fMain.h"
+#include "ButtonTextArea.h"
 #include "platform/FileHelpers.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
@@ -142,6 +143,26 @@ private:
     static void Finish(TfmMain& window) { QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 60000); }
     std::string InfoLog() const { return Path("Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", DecodeDateTime(now_)) + "_Downloadinfo.txt"); }
     int Downloads() const { return static_cast<int>(std::count(driver_.calls.begin(), driver_.calls.end(), "csp2Init(31)")); }
+
+    // The window as the program shows it, once the window system has put it on the screen.
+    std::unique_ptr<TfmMain> ShownWindow()
+    {
+        auto window = Window();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            QTest::qFail("the window was not shown", __FILE__, __LINE__);
+        return window;
+    }
+    static TfmInidaten* ModalDialog() { return qobject_cast<TfmInidaten*>(QApplication::activeModalWidget()); }
+    // A window manager may round a frame's position by a pixel or two.
+    static bool Near(const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 2; }
+    static QString Text(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+    StringList StoredPositions() const
+    {
+        StringList positions;
+        ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
+        return positions;
+    }
 
 private slots:
     void init()
@@ -620,6 +641,51 @@ private slots:
                              "Stop Autom. Download;\"\"\r\n"));
     }
 
+    // Every text that the window, its dialog and the engine look up has its English line in the
+    // shipped files: the translator records each one it misses, and would append it to its file.
+    void shippedEnglishFilesHoldEveryText()
+    {
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nSprache=EN\r\nAutodownload=False\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        std::filesystem::copy_file(ENGLISH_MESSAGE_FILE, Path("Barvik_message.EN"));
+        auto window = Window();
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->btCancel->click();
+        });
+        window->btSetupClick();
+        QCOMPARE(ui_->ErrorTitle(), std::string("Error"));
+        QCOMPARE(ui_->WarningTitle(), std::string("Warning"));
+        QCOMPARE(window->lbStatus->text(), QString());
+        window->btCheckDataClick();
+        QCOMPARE(window->lbStatus->text(), QStringLiteral("Please wait ..."));
+        Finish(*window);
+        QVERIFY2(window->lbStatus->text().startsWith(QStringLiteral("Last successful download: ")),
+                 qPrintable(window->lbStatus->text()));
+        window.reset();
+        QCOMPARE(test::ReadBytes(Path("Barvik.EN")), test::ReadBytes(ENGLISH_FORM_FILE));
+        QCOMPARE(test::ReadBytes(Path("Barvik_message.EN")), test::ReadBytes(ENGLISH_MESSAGE_FILE));
+    }
+
+    // Qt's own dialogs and buttons speak the window's language.
+    void qtTextsFollowTheWindowsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << "STD" << "Abbrechen";
+        QTest::newRow("English") << "EN" << "Cancel";
+    }
+
+    void qtTextsFollowTheWindowsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        Settings("[Allgemein]\r\nSprache=" + language.toStdString() + "\r\nAutodownload=False\r\n");
+        auto window = Window();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    }
+
     void stdLeavesTheWindowUntouched()
     {
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
@@ -668,44 +734,66 @@ private slots:
         }
     }
 
-    // Both windows reopen where they were left; the positions reach Setting.Ini when the main window goes.
+    // Both windows reopen where they were left; the positions reach Setting.Ini when the main window
+    // goes. Run offscreen and under a window manager that frames the windows (see CMakeLists.txt).
     void windowsReopenWhereTheyWereLeft()
     {
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
-        auto window = Window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto window = ShownWindow();
         const QRect screen = window->screen()->geometry();
-        const QPoint offCentre = window->geometry().center() - screen.center();
-        QVERIFY2(offCentre.manhattanLength() <= 8, "centred on its screen, up to the frame"); // no stored position yet
+        const QPoint offCentre = window->frameGeometry().center() - screen.center();
+        QVERIFY2(offCentre.manhattanLength() <= 30, "centred on its screen, up to the frame"); // no stored position yet
         window->move(123, 45);
         window->resize(670, 500); // the offscreen screen is 800 x 800: a stored size must fit it
+        QTRY_VERIFY(Near(window->pos(), QPoint(123, 45)) && window->size() == QSize(670, 500));
         QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            auto* dialog = ModalDialog();
             QVERIFY(dialog != nullptr);
             dialog->move(60, 70);
+            QTRY_VERIFY(Near(dialog->pos(), QPoint(60, 70)));
             dialog->btCancel->click();
         });
         window->btSetupClick();
         window.reset();
-        StringList positions;
-        ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
-        QCOMPARE(positions, (StringList{"fmInidaten=60,70", "fmMain=123,45,670,500"}));
+        QCOMPARE(StoredPositions(), (StringList{"fmInidaten=60,70", "fmMain=123,45,670,500"}));
 
-        window = Window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->pos(), QPoint(123, 45));
+        window = ShownWindow();
+        QTRY_VERIFY2(Near(window->pos(), QPoint(123, 45)), qPrintable(Text(window->pos())));
         QCOMPARE(window->size(), QSize(670, 500));
         QPoint dialogAt;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
+            auto* dialog = ModalDialog();
             QVERIFY(dialog != nullptr);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTRY_VERIFY(Near(dialog->pos(), QPoint(60, 70)));
             dialogAt = dialog->pos();
             dialog->btCancel->click();
         });
         window->btSetupClick();
-        QCOMPARE(dialogAt, QPoint(60, 70));
+        QVERIFY2(Near(dialogAt, QPoint(60, 70)), qPrintable(Text(dialogAt)));
+        window.reset();
+        QCOMPARE(StoredPositions(), (StringList{"fmInidaten=60,70", "fmMain=123,45,670,500"})); // no creeping
+    }
+
+    // A window closed during a run is hidden at once; it keeps the place it had when it was closed.
+    void windowClosedDuringARunKeepsItsPlace()
+    {
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n"
+                 "[Fensterpositionen]\r\nfmMain=40,90,700,520\r\n");
+        driver_.holdPort = 31;
+        auto window = ShownWindow();
+        QTRY_VERIFY2(Near(window->pos(), QPoint(40, 90)), qPrintable(Text(window->pos())));
+        QCOMPARE(window->size(), QSize(700, 520));
+        window->btCheckDataClick();
+        QVERIFY(driver_.WaitUntilHeld());
+        window->close();
+        QVERIFY(!window->isVisible());
+        QTest::qWait(500); // the window system learns that the window is gone while the run goes on
+        driver_.Release();
+        Finish(*window);
+        QCoreApplication::processEvents();
+        window.reset();
+        QCOMPARE(StoredPositions(), StringList{"fmMain=40,90,700,520"});
     }
 
     void rightEdgeButtonsAndMemoFollowTheWindow()
@@ -715,7 +803,8 @@ private slots:
         window->show();
         window->resize(1000, 700);
         QCoreApplication::processEvents();
-        QCOMPARE(window->btSetup->geometry(), QRect(904, 4, 75, 25));
+        QVERIFY(window->btSetup->width() >= 75); // wider when "Einstellungen" needs it with the font at hand
+        QCOMPARE(window->btSetup->geometry(), QRect(979 - window->btSetup->width(), 4, window->btSetup->width(), 25));
         QCOMPARE(window->btnAusDateien->geometry(), QRect(744, 4, 75, 25));
         QCOMPARE(window->btTimer->geometry(), QRect(4, 4, 173, 25));
         QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 644));
@@ -748,7 +837,7 @@ private slots:
                 QVERIFY(window->width() >= window->minimumWidth());
                 for (int i = 0; i < buttons.size(); ++i) {
                     const QPushButton* button = buttons[i];
-                    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
                              qPrintable(button->text()));
                     QVERIFY2(window->rect().contains(button->geometry()), qPrintable(button->text()));
                     for (int j = i + 1; j < buttons.size(); ++j)

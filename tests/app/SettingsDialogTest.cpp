@@ -2,6 +2,7 @@
 // from an emulated scanner.
 #include "emulator/Cs1504Emulator.h"
 #include "app/fInidaten.h"
+#include "ButtonTextArea.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
@@ -79,6 +80,62 @@ private slots:
         ui_.reset();
         cwd_.reset();
         dir_.reset();
+    }
+
+    void captionsFitTheirButtons_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English, as shipped") << "EN";
+    }
+
+    void captionsFitTheirButtons()
+    {
+        QFETCH(QString, language);
+        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        auto dialog = Dialog();
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 4);
+        for (const QPushButton* button : buttons)
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
+                     qPrintable(button->text()));
+        QCOMPARE(dialog->btSave->text(), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
+    }
+
+    // "Einfügen": a device ID is stored trimmed; what it refuses is signalled on the box to mend.
+    void addTrimsOrRefusesWithASign_data()
+    {
+        QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("added");  // the new last entry, empty when refused
+        QTest::addColumn<QString>("focused"); // the box that gets the focus back
+        QTest::addColumn<bool>("errorBox");
+        QTest::newRow("blanks around the ID") << " X1 " << "5" << "X1=5" << "" << false;
+        QTest::newRow("an ID holding =") << "A=B" << "9" << "" << "edDeviceID" << true;
+        QTest::newRow("no ID") << "  " << "9" << "" << "edDeviceID" << false;
+        QTest::newRow("a person number 4-2") << "X2" << "4-2" << "" << "edStempelNummer" << false;
+        QTest::newRow("a person number 0") << "X2" << "0" << "" << "edStempelNummer" << false;
+    }
+
+    void addTrimsOrRefusesWithASign()
+    {
+        QFETCH(QString, deviceId);
+        QFETCH(QString, person);
+        QFETCH(QString, added);
+        QFETCH(QString, focused);
+        QFETCH(bool, errorBox);
+        auto dialog = Dialog();
+        dialog->edDeviceID->SetStringValue(deviceId);
+        dialog->edStempelNummer->setText(person);
+        dialog->btAdd->setFocus();
+        dialog->btAddClick();
+        QCOMPARE(Items(dialog->liDeviceMapping), added.isEmpty() ? (QStringList{"aa=1", "B0B=7"}) : (QStringList{"aa=1", "B0B=7", added}));
+        QCOMPARE(ui_->errors, errorBox ? std::vector<std::string>{"Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten."}
+                                       : std::vector<std::string>{});
+        QCOMPARE(ui_->beeps.size(), std::size_t(!added.isEmpty() || errorBox ? 0 : 1));
+        QCOMPARE(dialog->focusWidget()->objectName(), focused.isEmpty() ? QStringLiteral("btAdd") : focused);
     }
 
     void opensWithTheSettingsAndRefreshesTheEnginesMapping()

@@ -182,6 +182,8 @@ TEST(CalendarLayout, PlacesAreasAndFindsCellsStrictlyInsideTheGrid)
     const TCalendarMetrics m = CalcCalendarMetrics(5, 13, true); // 204 x 142, c 8, r 17, a 16, m 3
     const TCalendarAreas areas = CalendarAreas(m, true, m.Width, m.Height, 22);
     EXPECT_EQ(areas.Grid, (TCalendarRect{30, 37, 198, 139}));
+    EXPECT_EQ(areas.WeekNumbers, (TCalendarRect{6, 37, 30, 139}));
+    EXPECT_EQ(CalendarAreas(m, false, m.Width, m.Height, 22).WeekNumbers, TCalendarRect{});
     EXPECT_EQ(areas.NextYear, (TCalendarRect{182, 3, 198, 19}));
     EXPECT_EQ(areas.CloseBox, (TCalendarRect{182, 122, 198, 138}));
     EXPECT_EQ(areas.TodayButton, (TCalendarRect{156, 122, 182, 138}));

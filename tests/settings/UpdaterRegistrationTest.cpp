@@ -84,6 +84,59 @@ TEST_F(UpdaterRegistrationTest, AFileThatCannotBeOpenedGivesTheErrorBox)
                                                    "\": Ein Teil des Pfades ist kein Verzeichnis."});
 }
 
+// A rename would need a directory that takes new files and would hand another user's file to this
+// one: such a file is rewritten where it is. Each case needs the right user to be set up.
+TEST_F(UpdaterRegistrationTest, AFileThatCannotBeReplacedIsRewrittenInPlace)
+{
+    const bool root = geteuid() == 0;
+    struct Case { const char* name; bool needsRoot; mode_t directoryMode; uid_t owner; };
+    const Case cases[] = {
+        {"a directory that takes no new file", false, 0555, geteuid()},
+        {"another user's file in a shared directory", true, 01777, 4242},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot != root)
+            continue; // root may write any directory, and only root can give a file away
+        const std::string dir = dir_ / (std::string(c.needsRoot ? "shared" : "locked") + "/");
+        ASSERT_TRUE(ForceDirectories(dir));
+        const std::string file = dir + "KorvanaUpdates.ini";
+        WriteBytes(file, "Lumo.exe=C:\\Lumo\\\r\nbarvik=/alt/\r\n");
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(chown(file.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chmod(dir.c_str(), c.directoryMode), 0);
+        const struct stat before = Stat(file);
+        setenv("BARVIK_SYSTEM_DIR", dir.c_str(), 1);
+        RegisterProgramLocation("/opt/barvik/barvik");
+        chmod(dir.c_str(), 0755);
+        EXPECT_EQ(ReadBytes(file), "Lumo.exe=C:\\Lumo\\\r\nbarvik=/opt/barvik/\r\n") << c.name;
+        const struct stat after = Stat(file);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_uid, c.owner) << c.name;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    }
+    EXPECT_TRUE(ui_.errors.empty());
+}
+
+TEST_F(UpdaterRegistrationTest, WithoutAHomeNothingIsRegistered)
+{
+    const test::CurrentDirectoryScope cwd(dir_.Path());
+    unsetenv("BARVIK_SYSTEM_DIR");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = xdg == nullptr ? "" : xdg;
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home == nullptr ? "" : home;
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/", 1);
+    EXPECT_EQ(RegistrationFilePath(), "");
+    RegisterProgramLocation(dir_ / "barvik");
+    setenv("HOME", savedHome.c_str(), 1);
+    if (!savedXdg.empty())
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    EXPECT_FALSE(FileExists("/KorvanaUpdates.ini"));
+    EXPECT_FALSE(FileExists("/.config/KorvanaUpdates.ini"));
+    EXPECT_TRUE(ui_.errors.empty());
+}
+
 TEST_F(UpdaterRegistrationTest, AMissingSystemDirectoryIsCreated)
 {
     setenv("BARVIK_SYSTEM_DIR", (dir_ / "home/.config/").c_str(), 1);

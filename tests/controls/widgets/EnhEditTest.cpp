@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -181,6 +182,63 @@ private slots:
         QCOMPARE(edit_->hasFocus(), focusKept);
         QCOMPARE(next_->hasFocus(), !focusKept);
         QCOMPARE(edit_->text(), typed);
+    }
+
+    // Ways a wrong value used to get past the box; each row reproduces one.
+    void noWayAroundTheBox_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("a button clicked beside an invalid box that keeps the focus")
+            << int(cInteger) << "12-" << "click" << "12" << true << 0;
+        QTest::newRow("a compose sequence: ^ then 2 gives \u00b2") << int(cInteger) << "1" << "compose" << "1" << true << 1;
+        QTest::newRow("an input method commits letters and a digit") << int(cInteger) << "1" << "input method" << "13" << true << 2;
+        QTest::newRow("AltGr (Ctrl+Alt) with 2 gives \u00b2") << int(cInteger) << "1" << "ctrl+alt" << "1" << true << 1;
+        QTest::newRow("a mode in which the text fails empties it") << int(cNone) << "abc" << "mode" << "" << true << 0;
+    }
+
+    void noWayAroundTheBox()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, beeps);
+        Mode(static_cast<tCheckMode>(mode));
+        edit_->CheckProperties()->SetErrorAction({eDoNotExit});
+        QTest::keyClicks(edit_, typed);
+        auto* button = new QPushButton(QStringLiteral("OK"), window_.get());
+        window_->layout()->addWidget(button);
+        button->show();
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        ui_->beeps.clear();
+        if (way == "click") {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(edit_->hasFocus());
+            QCOMPARE(clicks.count(), 0);
+            QTest::mouseClick(button, Qt::LeftButton); // the next click is the user's again
+            QCOMPARE(clicks.count(), 0);
+            QTest::keyClick(edit_, Qt::Key_Backspace); // mended
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(clicks.count(), 1);
+        } else if (way == "compose" || way == "input method") {
+            QInputMethodEvent composed;
+            composed.setCommitString(way == "compose" ? QStringLiteral("\u00b2") : QStringLiteral("ab3"));
+            QApplication::sendEvent(edit_, &composed);
+        } else if (way == "ctrl+alt") {
+            QKeyEvent altGr(QEvent::KeyPress, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\u00b2"));
+            QApplication::sendEvent(edit_, &altGr);
+        } else {
+            Mode(cInteger);
+        }
+        QCOMPARE(edit_->text(), text);
+        QCOMPARE(edit_->IsValid(), valid);
+        QCOMPARE(int(ui_->beeps.size()), beeps);
     }
 
     void focusOnAnotherWindowLeavesTheEditAlone()

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
+#include <map>
 
 using namespace barvik;
 
@@ -14,6 +15,25 @@ const DateTimeParts kNow{2024, 6, 15, 7, 5, 0, 0};
 TDateTime D(int year, int month, int day) { return DateOf(year, month, day); }
 
 QPoint CentreOf(const TCalendarRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+// Collects the region of every paint of a widget while it lives.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QWidget* widget, QRegion& painted) : widget_(widget), painted_(painted) { widget->installEventFilter(this); }
+    ~PaintRecorder() override { widget_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            painted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    QRegion& painted_;
+};
 
 } // namespace
 
@@ -136,6 +156,64 @@ private slots:
         QCOMPARE(calendar_->Date(), D(2023, 4, 29));
     }
 
+    // Gaps of the mouse and of a calendar without a date; each row reproduces one. The calendar shows
+    // June 2024 (today: the 15th); "none" starts without a date.
+    void MouseAndKeysPickOnlyWhatWasMeant_data()
+    {
+        QTest::addColumn<bool>("noDate");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<qint64>("date");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<int>("enters");
+        QTest::addColumn<int>("cancels");
+        QTest::newRow("an arrow button held and released over the today button")
+            << false << "arrow to today" << qint64(D(2024, 7, 3)) << 1 << 0 << 0 << 0;
+        QTest::newRow("Esc without a date") << true << "Esc" << qint64(0) << 0 << 0 << 0 << 1;
+        QTest::newRow("Enter without a date") << true << "Enter" << qint64(0) << 0 << 0 << 1 << 0;
+        QTest::newRow("a day clicked without a date") << true << "click the 20th" << qint64(D(2024, 6, 20)) << 1 << 1 << 0 << 0;
+        QTest::newRow("the today button without a date") << true << "today button" << qint64(D(2024, 6, 15)) << 1 << 1 << 0 << 0;
+        QTest::newRow("Space without a date") << true << "Space" << qint64(D(2024, 6, 15)) << 1 << 0 << 0 << 0;
+        QTest::newRow("an arrow key without a date") << true << "Right" << qint64(0) << 0 << 0 << 0 << 0;
+    }
+
+    void MouseAndKeysPickOnlyWhatWasMeant()
+    {
+        QFETCH(bool, noDate);
+        QFETCH(QString, action);
+        QFETCH(qint64, date);
+        QFETCH(int, changes);
+        QFETCH(int, picks);
+        QFETCH(int, enters);
+        QFETCH(int, cancels);
+        calendar_->SetDate(D(2024, 6, 3));
+        if (noDate)
+            calendar_->SetDate(0);
+        QSignalSpy changed(calendar_.get(), &TLumoCalendar::OnDateChange);
+        QSignalSpy picked(calendar_.get(), &TLumoCalendar::OnDateClick);
+        QSignalSpy entered(calendar_.get(), &TLumoCalendar::OnKeyEnter);
+        QSignalSpy cancelled(calendar_.get(), &TLumoCalendar::OnKeyCancel);
+        const QPoint today = CentreOf(calendar_->Areas().TodayButton);
+        if (action == "arrow to today") {
+            QTest::mousePress(calendar_.get(), Qt::LeftButton, {}, CentreOf(calendar_->Areas().NextMonth));
+            QTest::mouseMove(calendar_.get(), today);
+            QTest::mouseRelease(calendar_.get(), Qt::LeftButton, {}, today);
+        } else if (action == "click the 20th") {
+            Click(CellCentre(D(2024, 6, 20)));
+        } else if (action == "today button") {
+            Click(today);
+        } else {
+            const std::map<QString, Qt::Key> keys{
+                {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"Space", Qt::Key_Space}, {"Right", Qt::Key_Right}};
+            QTest::keyClick(calendar_.get(), keys.at(action));
+        }
+        QCOMPARE(calendar_->Date(), TDateTime(date));
+        QCOMPARE(changed.count(), changes);
+        QCOMPARE(picked.count(), picks);
+        QCOMPARE(entered.count(), enters);
+        QCOMPARE(cancelled.count(), cancels);
+    }
+
     void DraggingOverDaysFollowsThePointerAndTheReleasePicks()
     {
         calendar_->SetDate(D(2024, 6, 3));
@@ -255,6 +333,30 @@ private slots:
         };
         const QList<QPair<QRect, bool>> expected{{cellOf(D(2024, 6, 14)), true}, {cellOf(D(2024, 6, 12)), false}};
         QCOMPARE(tracks, expected);
+    }
+
+    // A change of month repaints only some areas; the week numbers must be among them. What the
+    // screen shows after that partial paint is compared with a whole new paint, row by row, for May
+    // 2024 (five rows) to June 2024 (six rows, weeks from Monday) and back.
+    void WeekNumbersRepaintWithTheirRows()
+    {
+        calendar_->SetStartOfWeek(1);
+        calendar_->SetShowNumWeek(true);
+        calendar_->SetDate(D(2024, 5, 15));
+        const TCalendarRect weeks = calendar_->Areas().WeekNumbers;
+        const QRect column(weeks.Left, weeks.Top, weeks.Right - weeks.Left, weeks.Bottom - weeks.Top);
+        QVERIFY(!column.isEmpty());
+        for (const int key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            QCoreApplication::processEvents(); // the paints of what went before
+            QRegion painted;
+            PaintRecorder recorder(calendar_.get(), painted);
+            QTest::keyClick(calendar_.get(), static_cast<Qt::Key>(key));
+            QTRY_VERIFY(!painted.isEmpty());
+            QVERIFY2(painted.contains(column), "the week numbers belong to the repainted areas");
+            const QImage shown = calendar_->screen()->grabWindow(calendar_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = calendar_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.copy(column), whole.copy(column));
+        }
     }
 
     void PaintsTheSelectedEllipseInItsCellAndTheWeekendRed()
