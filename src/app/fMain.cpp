@@ -4,6 +4,7 @@
 #include "app/QtPublishedObject.h"
 #include "app/QtWindowPlacement.h"
 #include "app/fInidaten.h"
+#include "download/DownloadInfoLog.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
@@ -451,32 +452,13 @@ void TfmMain::RunImport(const std::string& directory)
     importing_ = true;
     auto found = std::make_shared<bool>(false);
     StartRun(
-        [this, directory, found] {
-            *found = Reader->ImportFromDirectory(directory);
-            if (*found)
-                Reader->WriteLinearFile();
-        },
+        [this, directory, found] { *found = Reader->ImportFromDirectory(directory); },
         [this, found] {
             AddMessage(*found ? msgManualDone_ : msgNoDevice_);
             SaveDownloadInfoLog();
         });
 }
 
-// A second run within the same second (another Barvik, or a quick second click) gets the same name
-// with "_2", "_3" before "_Downloadinfo.txt": no run's log replaces another's.
-void TfmMain::SaveDownloadInfoLog() const
-{
-    const std::string stamp = ProgramDirectory() + "Log/" + FormatDateTime("yyyy-mm-dd_hh-nn-ss", NowParts());
-    const std::string content = EncodeCp1252(JoinLinesCrLf(MessageList));
-    try {
-        ForceDirectories(ExtractFileDir(stamp));
-        for (int n = 1; !CreateFileAtomically(stamp + (n == 1 ? "" : "_" + std::to_string(n)) + "_Downloadinfo.txt",
-                                              content);
-             ++n) {
-        }
-    } catch (const FileError& e) {
-        throw Error("Die Downloadinfo \"" + e.Path() + "\" kann nicht geschrieben werden. " + e.Reason());
-    }
-}
+void TfmMain::SaveDownloadInfoLog() const { barvik::SaveDownloadInfoLog(MessageList); }
 
 } // namespace barvik

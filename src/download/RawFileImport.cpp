@@ -1,19 +1,61 @@
 #include "download/RawFileImport.h"
 
 #include "download/CommonLib.h"
+#include "download/LinearFile.h"
+#include "download/LinearLines.h"
+#include "download/ScannerTime.h"
 #include "download/SymbolReader.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/ReadableFile.h"
 #include "platform/TextFormat.h"
 #include "settings/QuotedList.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace barvik {
 namespace {
 
 constexpr std::string_view kFieldSeparator = " - ";
+constexpr std::size_t kMaxFields = 4; // more than three: the line is not taken
+using Fields = std::array<std::string_view, kMaxFields>;
+
+// Hands field each field of a line without quotes, cut at every " - " and ";", while it returns
+// true; a final separator starts no field.
+template <typename Field>
+void ForEachField(std::string_view line, Field&& field)
+{
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        std::size_t separator = 0;
+        if (line[pos] == ';')
+            separator = 1;
+        else if (line[pos] == ' ' && line.substr(pos, kFieldSeparator.size()) == kFieldSeparator)
+            separator = kFieldSeparator.size();
+        if (separator == 0) {
+            ++pos;
+            continue;
+        }
+        if (!field(line.substr(start, pos - start)))
+            return;
+        pos += separator;
+        start = pos;
+    }
+    if (start < line.size())
+        field(line.substr(start));
+}
+
+std::string_view TrimView(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
 
 bool IsBarcodeNumber(std::string_view text)
 {
@@ -27,110 +69,193 @@ bool IsBarcodeNumber(std::string_view text)
     return digits.size() < kLargest.size() || (digits.size() == kLargest.size() && digits <= kLargest);
 }
 
+bool NeedsQuotedListRule(std::string_view line) { return line.find_first_of("\"\r\n") != std::string_view::npos; }
+
 } // namespace
 
 StringList SplitImportLine(std::string_view line)
 {
     StringList fields;
-    if (line.find_first_of("\"\r\n") != std::string_view::npos) {
+    if (NeedsQuotedListRule(line)) {
         SplitQuotedList(ReplaceAll(std::string(line), kFieldSeparator, ";"), fields);
         return fields;
     }
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t separator = 0;
-        if (line[pos] == ';')
-            separator = 1;
-        else if (line.substr(pos, kFieldSeparator.size()) == kFieldSeparator)
-            separator = kFieldSeparator.size();
-        if (separator == 0) {
-            ++pos;
-            continue;
-        }
-        fields.emplace_back(line.substr(start, pos - start));
-        pos += separator;
-        start = pos;
-    }
-    if (start < line.size())
-        fields.emplace_back(line.substr(start)); // a final separator starts no field
+    ForEachField(line, [&](std::string_view field) {
+        fields.emplace_back(field);
+        return true;
+    });
     return fields;
+}
+
+std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
+{
+    const bool ascii =
+        std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        decoded_ = DecodeCp1252(line);
+        line = decoded_;
+    }
+    Fields fields;
+    std::size_t count = 0;
+    if (NeedsQuotedListRule(line)) {
+        quotedFields_ = SplitImportLine(line);
+        count = std::min(quotedFields_.size(), kMaxFields);
+        std::copy_n(quotedFields_.begin(), count, fields.begin());
+    } else {
+        ForEachField(line, [&](std::string_view field) {
+            fields[count++] = field;
+            return count < kMaxFields;
+        });
+    }
+    if (count != 3)
+        return std::nullopt;
+    ImportRecord record;
+    record.barcode = TrimView(fields[2]);
+    if (!IsBarcodeNumber(record.barcode))
+        return std::nullopt;
+    const std::string_view first = TrimView(fields[0]);
+    record.person = mapping_.Lookup(first);
+    if (record.person == kNoPerson)
+        record.person = StrToIntDef(first, 0);
+    record.time = ScanTimeOf(TrimView(fields[1]));
+    return record;
 }
 
 namespace {
 
-std::string ReadImportFile(const std::string& path)
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+ReadableFile OpenImportFile(const std::string& path)
 {
     try {
-        return ReadFileBytes(path);
+        return OpenFileForReading(path);
     } catch (const FileError& e) {
         throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
     }
 }
 
-bool IsAscii(std::string_view bytes)
+// Hands every line of the file to visit, reading it in pieces: memory holds a piece and the line that
+// runs over its end. A UTF-8 byte-order mark at the start is skipped. CR and LF each end a line (the
+// empty line between the two of a CR LF takes no record).
+template <typename Visit>
+void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffer, Visit&& visit)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    buffer.resize(std::max(buffer.size(), piece));
+    std::size_t filled = 0;
+    bool atStart = true;
+    for (;;) {
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        std::size_t count = 0;
+        try {
+            count = file.Read(std::span<char>(buffer.data() + filled, buffer.size() - filled));
+        } catch (const FileError& e) {
+            throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+        }
+        filled += count;
+        const bool atEnd = count == 0;
+        std::size_t start = 0;
+        if (atStart) {
+            if (filled < kByteOrderMark.size() && !atEnd)
+                continue;
+            if (std::string_view(buffer.data(), filled).starts_with(kByteOrderMark))
+                start = kByteOrderMark.size();
+            atStart = false;
+        }
+        const char* data = buffer.data();
+        for (std::size_t pos = start; pos < filled; ++pos) {
+            if (data[pos] == '\r' || data[pos] == '\n') {
+                visit(std::string_view(data + start, pos - start));
+                start = pos + 1;
+            }
+        }
+        if (atEnd) {
+            if (start < filled)
+                visit(std::string_view(data + start, filled - start));
+            return;
+        }
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(start), buffer.begin() + static_cast<std::ptrdiff_t>(filled),
+                  buffer.begin());
+        filled -= start;
+    }
 }
+
+// The Linear file of an import, opened when the first piece of lines is ready.
+class ImportOutput {
+public:
+    ImportOutput(const std::string& fileName, std::size_t piece) : fileName_(fileName), piece_(piece), builder_(lines_) {}
+
+    TLinearLineBuilder& Builder() { return builder_; }
+    // Commits the lines built so far once they fill a piece, or always at the end.
+    void Commit(bool atEnd)
+    {
+        if (lines_.empty() || (!atEnd && lines_.size() < piece_))
+            return;
+        if (!file_)
+            file_ = std::make_unique<TLinearFile>(fileName_);
+        file_->Append(lines_);
+        lines_.clear();
+        linesWritten_ = builder_.Lines();
+    }
+    std::size_t LinesWritten() const { return linesWritten_; }
+
+private:
+    std::string fileName_;
+    std::size_t piece_;
+    std::string lines_;
+    TLinearLineBuilder builder_;
+    std::unique_ptr<TLinearFile> file_;
+    std::size_t linesWritten_ = 0;
+};
 
 } // namespace
 
-std::optional<TSymbolData> ParseImportLine(std::string_view line, const DeviceMappingIndex& deviceMapping)
-{
-    const StringList fields = SplitImportLine(line);
-    if (fields.size() != 3)
-        return std::nullopt;
-    TSymbolData record;
-    record.Barcode = Trim(fields[2]);
-    if (!IsBarcodeNumber(record.Barcode))
-        return std::nullopt;
-    const std::string first = Trim(fields[0]);
-    record.PersonNumber = deviceMapping.Lookup(first);
-    if (record.PersonNumber == kNoPerson)
-        record.PersonNumber = StrToIntDef(first, 0);
-    record.TimeStamp = Trim(fields[1]);
-    return record;
-}
-
-// A file that cannot be read ends the import with none of its records kept, so that the clerk can
-// run it again once the file is readable without getting the other files' scans twice.
+// Every file is opened once before anything is written, so that a file that cannot be read (no
+// permission, a directory or FIFO named *.txt) ends the import with nothing written, and the clerk
+// can run it again without getting scans twice. The files are then read in pieces and their Linear
+// lines committed in pieces, so memory does not grow with the files; a read error in the middle of
+// a file leaves the pieces already committed in the Linear file, and the message says how many lines.
 bool TSymbolReader::ImportFromDirectory(const std::string& directory)
 {
-    const std::size_t before = Records.size();
-    try {
-        ImportFiles(directory);
-    } catch (...) {
-        Records.resize(before);
-        throw;
-    }
-    return !Records.empty();
-}
-
-void TSymbolReader::ImportFiles(const std::string& directory)
-{
     if (!DirectoryExists(directory) && !ForceDirectories(directory))
-        return;
+        return false;
     const std::string dir = AddTrailingBackslash(directory);
     StringList names;
     ListDirectory(names, dir + "*.txt", ListFilter::FilesOnly, true);
-    const DeviceMappingIndex mapping(DeviceMapping);
-    for (const std::string& name : names) {
-        std::int32_t person = 0;
-        std::int32_t taken = 0;
-        const std::string bytes = ReadImportFile(dir + name);
-        ForEachLine(bytes, [&](std::string_view line) {
-            std::optional<TSymbolData> record =
-                IsAscii(line) ? ParseImportLine(line, mapping) : ParseImportLine(DecodeCp1252(line), mapping);
-            if (!record)
-                return;
-            person = record->PersonNumber;
-            Records.push_back(std::move(*record));
-            ++taken;
-        });
-        // The message names the person of the last line taken, as the clerk knows it from downloads.
-        if (person > 0 && taken > 0)
-            Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+    ImportOutput output(LinearFileName, ImportCommitPiece);
+    bool found = false;
+    try {
+        for (const std::string& name : names)
+            OpenImportFile(dir + name);
+        TImportLineParser parser(DeviceMapping);
+        std::string buffer;
+        for (const std::string& name : names) {
+            ReadableFile file = OpenImportFile(dir + name);
+            std::int32_t person = 0;
+            std::int32_t taken = 0;
+            ForEachLineOfFile(file, ImportReadPiece, buffer, [&](std::string_view line) {
+                const std::optional<ImportRecord> record = parser.Parse(line);
+                if (!record)
+                    return;
+                person = record->person;
+                ++taken;
+                output.Builder().Add(record->barcode, record->person, record->time);
+                output.Commit(false);
+            });
+            // The message names the person of the last line taken, as the clerk knows it from downloads.
+            if (person > 0 && taken > 0)
+                Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+            found = found || taken > 0;
+        }
+        output.Builder().Finish();
+        output.Commit(true);
+    } catch (...) {
+        Notify(output.LinesWritten() == 0
+                   ? msgImportNothingWritten_
+                   : FormatText(msgImportPartlyWritten_, {std::to_string(output.LinesWritten())}));
+        throw;
     }
+    return found;
 }
 
 } // namespace barvik

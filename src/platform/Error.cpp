@@ -27,6 +27,7 @@ std::string SystemErrorText(int errorNumber)
     case ENOTDIR: return "Ein Teil des Pfades ist kein Verzeichnis.";
     case EIO: return "Ein-/Ausgabefehler.";
     case EBUSY: return "Das Gerät oder die Ressource ist belegt.";
+    case ENODEV: return "Das ist keine gewöhnliche Datei (sondern etwa ein Gerät oder eine Pipe).";
     default: return std::strerror(errorNumber);
     }
 }

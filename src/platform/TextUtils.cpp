@@ -122,13 +122,28 @@ std::string JoinLinesCrLf(const StringList& lines)
     return out;
 }
 
+void AppendZeroPad(std::string& out, long long value, int width)
+{
+    char digits[24];
+    int count = 0;
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        out += '-';
+    if (count < width)
+        out.append(static_cast<std::size_t>(width - count), '0');
+    while (count > 0)
+        out += digits[--count];
+}
+
 std::string ZeroPad(long long value, int width)
 {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    if (static_cast<int>(digits.size()) < width)
-        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    return negative ? "-" + digits : digits;
+    std::string text;
+    AppendZeroPad(text, value, width);
+    return text;
 }
 
 } // namespace barvik

@@ -50,6 +50,8 @@ StringList SplitLines(std::string_view text);
 // Every line followed by CR LF.
 std::string JoinLinesCrLf(const StringList& lines);
 
+// The number with at least width digits, leading zeros added; a minus sign goes in front of them.
 std::string ZeroPad(long long value, int width);
+void AppendZeroPad(std::string& out, long long value, int width);
 
 } // namespace barvik
