@@ -59,7 +59,7 @@ std::string_view TrimView(std::string_view text)
 
 bool IsBarcodeNumber(std::string_view text)
 {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const std::size_t first = text.find_first_not_of('0');
     if (first == std::string_view::npos)
@@ -69,7 +69,12 @@ bool IsBarcodeNumber(std::string_view text)
     return digits.size() < kLargest.size() || (digits.size() == kLargest.size() && digits <= kLargest);
 }
 
-bool NeedsQuotedListRule(std::string_view line) { return line.find_first_of("\"\r\n") != std::string_view::npos; }
+bool NeedsQuotedListRule(char c) { return c == '"' || c == '\r' || c == '\n'; }
+
+bool NeedsQuotedListRule(std::string_view line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) { return NeedsQuotedListRule(c); });
+}
 
 } // namespace
 
@@ -89,15 +94,20 @@ StringList SplitImportLine(std::string_view line)
 
 std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
 {
-    const bool ascii =
-        std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
+    unsigned char bits = 0;
+    unsigned quotes = 0;
+    for (const char c : line) {
+        bits |= static_cast<unsigned char>(c);
+        quotes |= static_cast<unsigned>(NeedsQuotedListRule(c));
+    }
+    const bool quoted = quotes != 0;
+    if ((bits & 0x80) != 0) { // not plain ASCII
         decoded_ = DecodeCp1252(line);
         line = decoded_;
     }
     Fields fields;
     std::size_t count = 0;
-    if (NeedsQuotedListRule(line)) {
+    if (quoted) {
         quotedFields_ = SplitImportLine(line);
         count = std::min(quotedFields_.size(), kMaxFields);
         std::copy_n(quotedFields_.begin(), count, fields.begin());

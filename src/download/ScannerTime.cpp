@@ -43,15 +43,23 @@ bool IsMarker(std::string_view piece, char first)
 
 DateTimeParts LogTimeParts(std::string_view text)
 {
-    const auto part = [&](std::size_t pos, std::size_t length) { return Number(text.substr(pos, length)); };
+    const auto part = [&](std::size_t pos, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = pos; i < pos + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return Number(text.substr(pos, length)); // signs, blanks, hexadecimal and the like
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
     return {part(6, 4), part(3, 2), part(0, 2), part(11, 2), part(14, 2), part(17, 2), 0};
 }
 
 void AppendTwoDigits(std::string& out, int value)
 {
     if (value >= 0 && value < 100) {
-        out += static_cast<char>('0' + value / 10);
-        out += static_cast<char>('0' + value % 10);
+        const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        out.append(digits, 2);
     } else {
         AppendZeroPad(out, value, 2);
     }

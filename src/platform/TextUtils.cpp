@@ -124,19 +124,19 @@ std::string JoinLinesCrLf(const StringList& lines)
 
 void AppendZeroPad(std::string& out, long long value, int width)
 {
-    char digits[24];
-    int count = 0;
+    char text[24];
+    char* const end = text + sizeof text;
+    char* start = end;
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        *--start = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
         out += '-';
-    if (count < width)
-        out.append(static_cast<std::size_t>(width - count), '0');
-    while (count > 0)
-        out += digits[--count];
+    if (end - start < width)
+        out.append(static_cast<std::size_t>(width - (end - start)), '0');
+    out.append(start, end);
 }
 
 std::string ZeroPad(long long value, int width)
