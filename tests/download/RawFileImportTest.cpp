@@ -202,6 +202,30 @@ TEST_F(RawFileImportTest, UnreadableFileEndsTheImportWithNothingWritten)
     }
 }
 
+// The shipped English message file says the same.
+TEST_F(RawFileImportTest, FailedImportSaysSoInEnglish)
+{
+    WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nSprache=EN\r\n");
+    std::filesystem::copy_file(SHIPPED_MESSAGE_FILE, dir_ / "Barvik_message.EN");
+    ScriptedDriver driver;
+    auto reader = MakeReader(driver);
+    reader->ImportCommitPiece = 1;
+    std::filesystem::create_directories(Import(""));
+    WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
+    std::filesystem::create_symlink(dir_ / "moved-away.txt", Import("b.txt"));
+    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    std::filesystem::remove(Import("b.txt"));
+    WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
+    reader->OnMessage = [this](const std::string& text) {
+        messages.push_back(text);
+        std::filesystem::remove(Import("b.txt"));
+    };
+    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_EQ(messages, (StringList{"The import was stopped. Nothing was written to the Linear file.",
+                                    "Person 42: 2 barcodes downloaded.",
+                                    "The import was stopped. 1 lines are already in the Linear file."}));
+}
+
 // A file that fails once lines are committed (here: it is removed while the file before it is read)
 // leaves those lines in the Linear file, and the message counts them.
 TEST_F(RawFileImportTest, ErrorAfterACommittedPieceSaysHowManyLinesAreWritten)
