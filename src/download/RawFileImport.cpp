@@ -13,6 +13,9 @@
 #include "settings/QuotedList.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace barvik {
@@ -71,6 +74,35 @@ bool IsBarcodeNumber(std::string_view text)
 
 bool NeedsQuotedListRule(char c) { return c == '"' || c == '\r' || c == '\n'; }
 
+// Eight bytes looked at together: a mark at the high bit of every byte that equals c. Marks may also
+// stand above a true one, so only the lowest counts.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+std::uint64_t BytesEqual(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
+    return (x - kEveryByte) & ~x & kHighBits;
+}
+
+// The first position from pos on where found marks a byte; end when none. The bytes are read eight
+// at a time as long as there are eight.
+template <typename Found>
+std::size_t FindByte(const char* data, std::size_t pos, std::size_t end, Found&& found)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; pos + 8 <= end; pos += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + pos, 8);
+            if (const std::uint64_t marks = found(word); marks != 0)
+                return pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
+    }
+    for (; pos < end; ++pos)
+        if ((found(static_cast<unsigned char>(data[pos])) & 0x80) != 0)
+            return pos;
+    return end;
+}
+
 bool NeedsQuotedListRule(std::string_view line)
 {
     return std::any_of(line.begin(), line.end(), [](char c) { return NeedsQuotedListRule(c); });
@@ -92,30 +124,63 @@ StringList SplitImportLine(std::string_view line)
     return fields;
 }
 
+namespace {
+
+// Cuts a line of plain ASCII without quotes, up to kMaxFields fields; false, with nothing cut, when
+// the line is not such a line.
+bool CutPlainLine(std::string_view line, Fields& fields, std::size_t& count)
+{
+    const auto notable = [](std::uint64_t word) {
+        return BytesEqual(word, ';') | BytesEqual(word, ' ') | BytesEqual(word, '"') | BytesEqual(word, '\r') |
+               BytesEqual(word, '\n') | (word & kHighBits);
+    };
+    count = 0;
+    std::size_t start = 0;
+    for (std::size_t pos = 0;; ++pos) {
+        pos = FindByte(line.data(), pos, line.size(), notable);
+        if (pos == line.size())
+            break;
+        std::size_t separator = 1;
+        if (line[pos] == ' ') {
+            if (line.substr(pos, kFieldSeparator.size()) != kFieldSeparator)
+                continue;
+            separator = kFieldSeparator.size();
+        } else if (line[pos] != ';') {
+            count = 0;
+            return false;
+        }
+        fields[count++] = line.substr(start, pos - start);
+        if (count == kMaxFields)
+            return true;
+        pos += separator - 1;
+        start = pos + 1;
+    }
+    if (start < line.size())
+        fields[count++] = line.substr(start);
+    return true;
+}
+
+} // namespace
+
 std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
 {
-    unsigned char bits = 0;
-    unsigned quotes = 0;
-    for (const char c : line) {
-        bits |= static_cast<unsigned char>(c);
-        quotes |= static_cast<unsigned>(NeedsQuotedListRule(c));
-    }
-    const bool quoted = quotes != 0;
-    if ((bits & 0x80) != 0) { // not plain ASCII
-        decoded_ = DecodeCp1252(line);
-        line = decoded_;
-    }
     Fields fields;
     std::size_t count = 0;
-    if (quoted) {
-        quotedFields_ = SplitImportLine(line);
-        count = std::min(quotedFields_.size(), kMaxFields);
-        std::copy_n(quotedFields_.begin(), count, fields.begin());
-    } else {
-        ForEachField(line, [&](std::string_view field) {
-            fields[count++] = field;
-            return count < kMaxFields;
-        });
+    if (!CutPlainLine(line, fields, count)) {
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            decoded_ = DecodeCp1252(line);
+            line = decoded_;
+        }
+        if (NeedsQuotedListRule(line)) {
+            quotedFields_ = SplitImportLine(line);
+            count = std::min(quotedFields_.size(), kMaxFields);
+            std::copy_n(quotedFields_.begin(), count, fields.begin());
+        } else {
+            ForEachField(line, [&](std::string_view field) {
+                fields[count++] = field;
+                return count < kMaxFields;
+            });
+        }
     }
     if (count != 3)
         return std::nullopt;
@@ -173,11 +238,10 @@ void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffe
             atStart = false;
         }
         const char* data = buffer.data();
-        for (std::size_t pos = start; pos < filled; ++pos) {
-            if (data[pos] == '\r' || data[pos] == '\n') {
-                visit(std::string_view(data + start, pos - start));
-                start = pos + 1;
-            }
+        const auto lineEnd = [](std::uint64_t word) { return BytesEqual(word, '\r') | BytesEqual(word, '\n'); };
+        for (std::size_t pos = start; (pos = FindByte(data, pos, filled, lineEnd)) < filled; ++pos) {
+            visit(std::string_view(data + start, pos - start));
+            start = pos + 1;
         }
         if (atEnd) {
             if (start < filled)

@@ -2,6 +2,7 @@
 #include "download/EngineFixture.h"
 #include "download/RawFileImport.h"
 #include "download/ScannerTime.h"
+#include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "settings/QuotedList.h"
 #include "support/ScriptedDriver.h"
@@ -79,6 +80,33 @@ TEST(SplitImportLine, AgreesWithTheQuotedListRule)
         StringList expected;
         SplitQuotedList(ReplaceAll(line, " - ", ";"), expected);
         ASSERT_EQ(SplitImportLine(line), expected) << '"' << line << '"';
+    }
+}
+
+// Lines are cut in place eight bytes at a time; whatever the line, the record is the one the
+// quoted-list rule gives.
+TEST(TImportLineParser, AgreesWithTheQuotedListRule)
+{
+    const std::string pieces[] = {"42", " - ", ";", "\"", "07.03.2024 14:05:09", "31234", "0", " ", "\xE9", "B0B", "x"};
+    TImportLineParser parser({"B0B=7", "\xC3\xA9=9"});
+    std::mt19937 random(24);
+    for (int round = 0; round < 50000; ++round) {
+        std::string line;
+        for (int i = static_cast<int>(random() % 9); i > 0; --i)
+            line += pieces[random() % std::size(pieces)];
+        StringList fields;
+        SplitQuotedList(ReplaceAll(DecodeCp1252(line), " - ", ";"), fields);
+        const std::optional<ImportRecord> record = parser.Parse(line);
+        const bool taken = fields.size() == 3 && !Trim(fields[2]).empty() &&
+                           Trim(fields[2]).find_first_not_of("0123456789") == std::string::npos &&
+                           Trim(fields[2]).find_first_not_of('0') != std::string::npos && Trim(fields[2]).size() < 19;
+        ASSERT_EQ(record.has_value(), taken) << '"' << line << '"';
+        if (!record)
+            continue;
+        EXPECT_EQ(record->barcode, Trim(fields[2])) << line;
+        const std::string first = Trim(fields[0]);
+        EXPECT_EQ(record->person, first == "B0B" ? 7 : first == "\xC3\xA9" ? 9 : StrToIntDef(first, 0)) << line;
+        EXPECT_EQ(EncodeDateTimeOrZero(record->time), TimeStampToDateTime(Trim(fields[1]))) << line;
     }
 }
 
