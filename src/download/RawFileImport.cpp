@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace barvik {
@@ -254,32 +255,72 @@ void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffe
     }
 }
 
-// The Linear file of an import, opened when the first piece of lines is ready.
+// Room beyond a piece for the line that fills it, so that a piece's buffer never grows.
+constexpr std::size_t kLineRoom = 4096;
+
+// The Linear file of an import, opened when the first piece of lines is ready. A piece is written
+// and flushed to the disk on a thread of its own while the next one is built.
 class ImportOutput {
 public:
-    ImportOutput(const std::string& fileName, std::size_t piece) : fileName_(fileName), piece_(piece), builder_(lines_) {}
+    ImportOutput(const std::string& fileName, std::size_t piece) : fileName_(fileName), piece_(piece), builder_(lines_)
+    {
+        lines_.reserve(piece_ + kLineRoom);
+    }
 
     TLinearLineBuilder& Builder() { return builder_; }
-    // Commits the lines built so far once they fill a piece, or always at the end.
-    void Commit(bool atEnd)
+    // Hands the lines built so far to the writing thread once they fill a piece; the piece before
+    // must be on the disk by then.
+    void Commit()
     {
-        if (lines_.empty() || (!atEnd && lines_.size() < piece_))
-            return;
-        if (!file_)
-            file_ = std::make_unique<TLinearFile>(fileName_);
-        file_->Append(lines_);
-        lines_.clear();
-        linesWritten_ = builder_.Lines();
+        if (lines_.size() >= piece_)
+            StartWriting();
+    }
+    // Writes what is left and returns once everything is on the disk.
+    void Finish()
+    {
+        if (!lines_.empty())
+            StartWriting();
+        WaitForWriting();
+    }
+    // After an error: waits for a piece still being written; a piece that failed does not count.
+    void Abandon() noexcept
+    {
+        try {
+            WaitForWriting();
+        } catch (...) {
+        }
     }
     std::size_t LinesWritten() const { return linesWritten_; }
 
 private:
+    void WaitForWriting()
+    {
+        if (!writing_.valid())
+            return;
+        writing_.get();
+        linesWritten_ = linesWriting_;
+    }
+    void StartWriting()
+    {
+        WaitForWriting();
+        if (!file_)
+            file_ = std::make_unique<TLinearFile>(fileName_);
+        writingLines_.swap(lines_);
+        lines_.clear();
+        lines_.reserve(piece_ + kLineRoom);
+        linesWriting_ = builder_.Lines();
+        writing_ = std::async(std::launch::async, [this] { file_->Append(writingLines_); });
+    }
+
     std::string fileName_;
     std::size_t piece_;
     std::string lines_;
     TLinearLineBuilder builder_;
     std::unique_ptr<TLinearFile> file_;
+    std::string writingLines_;
+    std::size_t linesWriting_ = 0;
     std::size_t linesWritten_ = 0;
+    std::future<void> writing_; // declared last: waited for before the rest goes
 };
 
 } // namespace
@@ -287,7 +328,7 @@ private:
 // Every file is opened once before anything is written, so that a file that cannot be read (no
 // permission, a directory or FIFO named *.txt) ends the import with nothing written, and the clerk
 // can run it again without getting scans twice. The files are then read in pieces and their Linear
-// lines committed in pieces, so memory does not grow with the files; a read error in the middle of
+// lines committed in pieces, while the next piece is read, so memory does not grow with the files; a read error in the middle of
 // a file leaves the pieces already committed in the Linear file, and the message says how many lines.
 bool TSymbolReader::ImportFromDirectory(const std::string& directory)
 {
@@ -314,7 +355,7 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
                 person = record->person;
                 ++taken;
                 output.Builder().Add(record->barcode, record->person, record->time);
-                output.Commit(false);
+                output.Commit();
             });
             // The message names the person of the last line taken, as the clerk knows it from downloads.
             if (person > 0 && taken > 0)
@@ -322,8 +363,9 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
             found = found || taken > 0;
         }
         output.Builder().Finish();
-        output.Commit(true);
+        output.Finish();
     } catch (...) {
+        output.Abandon();
         Notify(output.LinesWritten() == 0
                    ? msgImportNothingWritten_
                    : FormatText(msgImportPartlyWritten_, {std::to_string(output.LinesWritten())}));
