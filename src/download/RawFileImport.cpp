@@ -26,41 +26,6 @@ constexpr std::string_view kFieldSeparator = " - ";
 constexpr std::size_t kMaxFields = 4; // more than three: the line is not taken
 using Fields = std::array<std::string_view, kMaxFields>;
 
-// Hands field each field of a line without quotes, cut at every " - " and ";", while it returns
-// true; a final separator starts no field.
-template <typename Field>
-void ForEachField(std::string_view line, Field&& field)
-{
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t separator = 0;
-        if (line[pos] == ';')
-            separator = 1;
-        else if (line[pos] == ' ' && line.substr(pos, kFieldSeparator.size()) == kFieldSeparator)
-            separator = kFieldSeparator.size();
-        if (separator == 0) {
-            ++pos;
-            continue;
-        }
-        if (!field(line.substr(start, pos - start)))
-            return;
-        pos += separator;
-        start = pos;
-    }
-    if (start < line.size())
-        field(line.substr(start));
-}
-
-std::string_view TrimView(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 bool IsBarcodeNumber(std::string_view text)
 {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -109,6 +74,44 @@ bool NeedsQuotedListRule(std::string_view line)
     return std::any_of(line.begin(), line.end(), [](char c) { return NeedsQuotedListRule(c); });
 }
 
+// Hands field each field of a line, cut at every " - " and ";" (a final separator starts no field),
+// while field returns true. At a byte that stop marks (see BytesEqual) cutting ends: false.
+template <typename Stop, typename Field>
+bool CutFields(std::string_view line, Stop&& stop, Field&& field)
+{
+    const auto notable = [&stop](std::uint64_t word) {
+        return BytesEqual(word, ';') | BytesEqual(word, ' ') | stop(word);
+    };
+    std::size_t start = 0;
+    for (std::size_t pos = 0;; ++pos) {
+        pos = FindByte(line.data(), pos, line.size(), notable);
+        if (pos == line.size())
+            break;
+        std::size_t separator = 1;
+        if (line[pos] == ' ' && line.substr(pos, kFieldSeparator.size()) == kFieldSeparator)
+            separator = kFieldSeparator.size();
+        else if (line[pos] == ' ')
+            continue;
+        else if (line[pos] != ';')
+            return false;
+        if (!field(line.substr(start, pos - start)))
+            return true;
+        pos += separator - 1;
+        start = pos + 1;
+    }
+    if (start < line.size())
+        field(line.substr(start));
+    return true;
+}
+
+std::uint64_t NoStop(std::uint64_t) { return 0; }
+
+// A byte that the cut in place cannot take: a quote, a line break, a byte of 0x80 and above.
+std::uint64_t QuoteOrNonAscii(std::uint64_t word)
+{
+    return BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n') | (word & kHighBits);
+}
+
 } // namespace
 
 StringList SplitImportLine(std::string_view line)
@@ -118,56 +121,23 @@ StringList SplitImportLine(std::string_view line)
         SplitQuotedList(ReplaceAll(std::string(line), kFieldSeparator, ";"), fields);
         return fields;
     }
-    ForEachField(line, [&](std::string_view field) {
+    CutFields(line, NoStop, [&](std::string_view field) {
         fields.emplace_back(field);
         return true;
     });
     return fields;
 }
 
-namespace {
-
-// Cuts a line of plain ASCII without quotes, up to kMaxFields fields; false, with nothing cut, when
-// the line is not such a line.
-bool CutPlainLine(std::string_view line, Fields& fields, std::size_t& count)
-{
-    const auto notable = [](std::uint64_t word) {
-        return BytesEqual(word, ';') | BytesEqual(word, ' ') | BytesEqual(word, '"') | BytesEqual(word, '\r') |
-               BytesEqual(word, '\n') | (word & kHighBits);
-    };
-    count = 0;
-    std::size_t start = 0;
-    for (std::size_t pos = 0;; ++pos) {
-        pos = FindByte(line.data(), pos, line.size(), notable);
-        if (pos == line.size())
-            break;
-        std::size_t separator = 1;
-        if (line[pos] == ' ') {
-            if (line.substr(pos, kFieldSeparator.size()) != kFieldSeparator)
-                continue;
-            separator = kFieldSeparator.size();
-        } else if (line[pos] != ';') {
-            count = 0;
-            return false;
-        }
-        fields[count++] = line.substr(start, pos - start);
-        if (count == kMaxFields)
-            return true;
-        pos += separator - 1;
-        start = pos + 1;
-    }
-    if (start < line.size())
-        fields[count++] = line.substr(start);
-    return true;
-}
-
-} // namespace
-
 std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
 {
     Fields fields;
     std::size_t count = 0;
-    if (!CutPlainLine(line, fields, count)) {
+    const auto take = [&](std::string_view field) {
+        fields[count++] = field;
+        return count < kMaxFields;
+    };
+    if (!CutFields(line, QuoteOrNonAscii, take)) {
+        count = 0;
         if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
             decoded_ = DecodeCp1252(line);
             line = decoded_;
@@ -177,10 +147,7 @@ std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
             count = std::min(quotedFields_.size(), kMaxFields);
             std::copy_n(quotedFields_.begin(), count, fields.begin());
         } else {
-            ForEachField(line, [&](std::string_view field) {
-                fields[count++] = field;
-                return count < kMaxFields;
-            });
+            CutFields(line, NoStop, take);
         }
     }
     if (count != 3)

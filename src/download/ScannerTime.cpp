@@ -5,17 +5,6 @@
 namespace barvik {
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimView(std::string_view text)
-{
-    while (!text.empty() && IsBlankOrControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Cuts the piece before the first separator off the front of rest. Without a separator the whole
 // rest is the piece and every later piece is empty.
 std::string_view CutPiece(std::string_view& rest, char separator, bool& exhausted)
@@ -65,6 +54,21 @@ void AppendTwoDigits(std::string& out, int value)
     }
 }
 
+// dd<date>mm<date>yyyy<between>hh<time>nn
+void AppendDayToMinute(std::string& out, const DateTimeParts& time, char date, char between,
+                       std::string_view timeSeparator)
+{
+    AppendTwoDigits(out, time.day);
+    out += date;
+    AppendTwoDigits(out, time.month);
+    out += date;
+    AppendZeroPad(out, time.year, 4);
+    out += between;
+    AppendTwoDigits(out, time.hour);
+    out += timeSeparator;
+    AppendTwoDigits(out, time.minute);
+}
+
 } // namespace
 
 DateTimeParts ParseScannerTime(std::string_view text)
@@ -108,15 +112,7 @@ TDateTime TimeStampToDateTime(std::string_view text)
 void AppendLogTime(std::string& out, const DateTimeParts& time)
 {
     const std::string& separator = FormatSettings().TimeSeparator;
-    AppendTwoDigits(out, time.day);
-    out += '.';
-    AppendTwoDigits(out, time.month);
-    out += '.';
-    AppendZeroPad(out, time.year, 4);
-    out += ' ';
-    AppendTwoDigits(out, time.hour);
-    out += separator;
-    AppendTwoDigits(out, time.minute);
+    AppendDayToMinute(out, time, '.', ' ', separator);
     out += separator;
     AppendTwoDigits(out, time.second);
 }
@@ -130,15 +126,7 @@ std::string FormatLogTime(const DateTimeParts& time)
 
 void AppendLinearDate(std::string& out, const DateTimeParts& time)
 {
-    AppendTwoDigits(out, time.day);
-    out += '/';
-    AppendTwoDigits(out, time.month);
-    out += '/';
-    AppendZeroPad(out, time.year, 4);
-    out += '-';
-    AppendTwoDigits(out, time.hour);
-    out += ':';
-    AppendTwoDigits(out, time.minute);
+    AppendDayToMinute(out, time, '/', '-', ":");
 }
 
 } // namespace barvik

@@ -12,6 +12,8 @@ using StringList = std::vector<std::string>;
 
 // Removes characters up to and including the blank (control characters and blanks).
 std::string Trim(std::string_view text);
+// The same as a view into text.
+std::string_view TrimView(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
