@@ -2,6 +2,7 @@
 
 #include "download/DownloadInfoLog.h"
 #include "download/SymbolReader.h"
+#include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TextCompare.h"
 #include "platform/UserInterface.h"
@@ -78,8 +79,14 @@ std::string UsageText(const std::string& programFile)
            "     das Fenster antwortet nicht, oder \"importieren\" fehlt das Verzeichnis)\n";
 }
 
+// A directory that does not exist is refused rather than created, as "Aus Dateien" would: a mistyped
+// path in a script must not end as a successful run that found nothing.
 int RunCommandLineImport(const std::string& directory, Csp2Driver& driver)
 {
+    if (!DirectoryExists(directory)) {
+        CurrentUserInterface().ShowError("Das Verzeichnis \"" + directory + "\" gibt es nicht.");
+        return kExitRunFailed;
+    }
     TSymbolReader reader(driver);
     if (!OpenSettings())
         return kExitSettingsMissing;

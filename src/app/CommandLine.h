@@ -27,7 +27,7 @@ std::string VersionText();
 
 // "barvik importieren DIR": what "Aus Dateien" does with DIR, without a window. The messages go to
 // standard output and into the download info log, boxes to standard error. Returns a kExit... status:
-// without the settings files nothing is imported.
+// without the settings files nothing is imported; a directory that does not exist is an error.
 int RunCommandLineImport(const std::string& directory, Csp2Driver& driver);
 
 } // namespace barvik

@@ -97,6 +97,11 @@ TEST_F(CommandLineImportTest, NothingToImportEmptyDirectoryMissingSettingsAndUsa
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Linear.txt"));
     EXPECT_EQ(InfoLogs(), std::vector<std::string>{"Kein Ger\xE4t gefunden.\r\n"});
 
+    EXPECT_EQ(Run("importieren 'no such folder'"), kExitRunFailed);
+    EXPECT_NE(errors.find("Das Verzeichnis \"no such folder\" gibt es nicht."), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "no such folder"));
+    EXPECT_EQ(InfoLogs().size(), 1u);
+
     EXPECT_EQ(Run("importieren"), kExitStartFailed);
     EXPECT_NE(errors.find("importieren VERZEICHNIS"), std::string::npos) << errors;
     EXPECT_EQ(Run("--help"), kExitOk);
