@@ -40,10 +40,10 @@ public:
     void ReadFirstDeviceId(std::string& id);
     // Sets the clocks of the scanners on all ports to the PC's time.
     void SetAllClocks();
-    // Reads every "*.txt" file of the directory (created when missing), in name order, with one
-    // message per file, and appends their Linear lines; Records are not used. True when a line was
-    // taken. A file that cannot be opened throws Error naming it before anything is written; every
-    // error is told in a message saying what is in the Linear file.
+    // Reads every "*.txt" file of the directory (created when missing), in the order ListDirectory
+    // gives, with one message per file, and appends their Linear lines; Records are not used. True
+    // when a line was taken. A file that cannot be opened throws Error naming it before anything is
+    // written; every error is told in a message saying what is in the Linear file.
     bool ImportFromDirectory(const std::string& directory);
     // Appends the Linear lines of all Records and empties Records. Throws Error naming the file when
     // it cannot be opened, locked or written; Records then stay.
@@ -62,7 +62,8 @@ public:
     // before it starts the next one.
     std::atomic<bool> StopRequested{false};
     // The pieces in which an import reads its files and commits its Linear lines, in bytes: memory
-    // holds about one of each, whatever the size of the files.
+    // holds about one read piece and two commit pieces (one of them being written), whatever the
+    // size of the files (a line longer than a read piece takes its own length).
     std::size_t ImportReadPiece = std::size_t(1) << 20;
     std::size_t ImportCommitPiece = std::size_t(8) << 20;
     StringList RawLogLines;   // the whole content of the raw log file RawLogFileName
