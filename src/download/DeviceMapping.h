@@ -26,8 +26,16 @@ public:
     std::int32_t Lookup(std::string_view deviceId) const;
 
 private:
-    struct Hash : std::hash<std::string_view> {
+    // FNV-1a: device IDs are short.
+    struct Hash {
         using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            std::uint64_t hash = 14695981039346656037ULL;
+            for (const char c : text)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            return static_cast<std::size_t>(hash);
+        }
     };
     std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> persons_; // by the ID in lower case
 };

@@ -44,7 +44,7 @@ bool NeedsQuotedListRule(char c) { return c == '"' || c == '\r' || c == '\n'; }
 // stand above a true one, so only the lowest counts.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-std::uint64_t BytesEqual(std::uint64_t word, char c)
+constexpr std::uint64_t BytesEqual(std::uint64_t word, char c)
 {
     const std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
     return (x - kEveryByte) & ~x & kHighBits;
@@ -104,13 +104,12 @@ bool CutFields(std::string_view line, Stop&& stop, Field&& field)
     return true;
 }
 
-std::uint64_t NoStop(std::uint64_t) { return 0; }
+constexpr auto kNoStop = [](std::uint64_t) -> std::uint64_t { return 0; };
 
 // A byte that the cut in place cannot take: a quote, a line break, a byte of 0x80 and above.
-std::uint64_t QuoteOrNonAscii(std::uint64_t word)
-{
+constexpr auto kQuoteOrNonAscii = [](std::uint64_t word) {
     return BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n') | (word & kHighBits);
-}
+};
 
 } // namespace
 
@@ -121,7 +120,7 @@ StringList SplitImportLine(std::string_view line)
         SplitQuotedList(ReplaceAll(std::string(line), kFieldSeparator, ";"), fields);
         return fields;
     }
-    CutFields(line, NoStop, [&](std::string_view field) {
+    CutFields(line, kNoStop, [&](std::string_view field) {
         fields.emplace_back(field);
         return true;
     });
@@ -136,7 +135,7 @@ std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
         fields[count++] = field;
         return count < kMaxFields;
     };
-    if (!CutFields(line, QuoteOrNonAscii, take)) {
+    if (!CutFields(line, kQuoteOrNonAscii, take)) {
         count = 0;
         if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
             decoded_ = DecodeCp1252(line);
@@ -147,7 +146,7 @@ std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
             count = std::min(quotedFields_.size(), kMaxFields);
             std::copy_n(quotedFields_.begin(), count, fields.begin());
         } else {
-            CutFields(line, NoStop, take);
+            CutFields(line, kNoStop, take);
         }
     }
     if (count != 3)
