@@ -167,12 +167,17 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+[[noreturn]] void ThrowUnreadable(const FileError& e)
+{
+    throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+}
+
 ReadableFile OpenImportFile(const std::string& path)
 {
     try {
         return OpenFileForReading(path);
     } catch (const FileError& e) {
-        throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+        ThrowUnreadable(e);
     }
 }
 
@@ -192,7 +197,7 @@ void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffe
         try {
             count = file.Read(std::span<char>(buffer.data() + filled, buffer.size() - filled));
         } catch (const FileError& e) {
-            throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+            ThrowUnreadable(e);
         }
         filled += count;
         const bool atEnd = count == 0;
