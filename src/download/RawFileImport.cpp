@@ -127,6 +127,17 @@ StringList SplitImportLine(std::string_view line)
     return fields;
 }
 
+TImportLineParser::TImportLineParser(const StringList& deviceMapping)
+    : mapping_(deviceMapping), lastPerson_(PersonOf(lastFirstField_))
+{
+}
+
+std::int32_t TImportLineParser::PersonOf(std::string_view firstField) const
+{
+    const std::int32_t person = mapping_.Lookup(firstField);
+    return person != kNoPerson ? person : StrToIntDef(firstField, 0);
+}
+
 std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
 {
     Fields fields;
@@ -156,9 +167,11 @@ std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
     if (!IsBarcodeNumber(record.barcode))
         return std::nullopt;
     const std::string_view first = TrimView(fields[0]);
-    record.person = mapping_.Lookup(first);
-    if (record.person == kNoPerson)
-        record.person = StrToIntDef(first, 0);
+    if (first != lastFirstField_) { // the lines of a raw log all begin with the same device ID
+        lastFirstField_.assign(first);
+        lastPerson_ = PersonOf(first);
+    }
+    record.person = lastPerson_;
     record.time = ScanTimeOf(TrimView(fields[1]));
     return record;
 }

@@ -30,14 +30,18 @@ struct ImportRecord {
 // quotes are cut in place; others take the whole quoted-list rule.
 class TImportLineParser {
 public:
-    explicit TImportLineParser(const StringList& deviceMapping) : mapping_(deviceMapping) {}
+    explicit TImportLineParser(const StringList& deviceMapping);
 
     // line: as read from the file (Windows-1252), without its line end. The barcode's view holds
     // until the next call.
     std::optional<ImportRecord> Parse(std::string_view line);
 
 private:
+    std::int32_t PersonOf(std::string_view firstField) const;
+
     DeviceMappingIndex mapping_;
+    std::string lastFirstField_; // and the person it gave
+    std::int32_t lastPerson_ = 0;
     std::string decoded_;
     StringList quotedFields_;
 };

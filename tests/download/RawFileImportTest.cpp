@@ -88,7 +88,8 @@ TEST(SplitImportLine, AgreesWithTheQuotedListRule)
 TEST(TImportLineParser, AgreesWithTheQuotedListRule)
 {
     const std::string pieces[] = {"42", " - ", ";", "\"", "07.03.2024 14:05:09", "31234", "0", " ", "\xE9", "B0B", "x"};
-    TImportLineParser parser({"B0B=7", "\xC3\xA9=9"});
+    TImportLineParser parser({"B0B=7", "\xC3\xA9=9", "=3"});
+    EXPECT_EQ(TImportLineParser({"=3"}).Parse(" - 07.03.2024 14:05:09 - 5")->person, 3); // an empty first field first
     std::mt19937 random(24);
     for (int round = 0; round < 50000; ++round) {
         std::string line;
@@ -105,7 +106,8 @@ TEST(TImportLineParser, AgreesWithTheQuotedListRule)
             continue;
         EXPECT_EQ(record->barcode, Trim(fields[2])) << line;
         const std::string first = Trim(fields[0]);
-        EXPECT_EQ(record->person, first == "B0B" ? 7 : first == "\xC3\xA9" ? 9 : StrToIntDef(first, 0)) << line;
+        EXPECT_EQ(record->person, first == "B0B" ? 7 : first == "\xC3\xA9" ? 9 : first.empty() ? 3 : StrToIntDef(first, 0))
+            << line;
         EXPECT_EQ(EncodeDateTimeOrZero(record->time), TimeStampToDateTime(Trim(fields[1]))) << line;
     }
 }
