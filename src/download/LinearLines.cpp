@@ -24,14 +24,14 @@ bool IsAscii(std::string_view text)
 void AppendLinearLine(std::string& out, const DateTimeParts& date, std::int32_t person, std::string_view value3,
                       std::int32_t value2)
 {
-    const char* kind = "AB";
+    std::string_view kind = "AB";
     if (value2 == 777777)
         kind = "LK";
     else if (value2 == 888888)
         kind = "LG";
     else if (value2 == 999999)
         kind = "AE";
-    if (kind[0] != 'A' || kind[1] != 'B') {
+    if (kind != "AB") {
         value3 = {};
         value2 = 0;
     }
