@@ -2,7 +2,6 @@
 // must not depend on the file's size.
 #include "BenchSetup.h"
 #include "download/Cs1504SerialDriver.h"
-#include "download/ScannerTime.h"
 #include "download/SymbolReader.h"
 
 #include <cstdio>
@@ -19,8 +18,8 @@ constexpr int kRounds = 15;
 void Fill(TSymbolReader& reader)
 {
     for (int i = 0; i < kRecords; ++i) // one line each: every scan 2 minutes after the one before
-        reader.Records.push_back({"3" + std::to_string(i), 42,
-                                  FormatLogTime(DecodeDateTime(EncodeDateTime({2024, 3, 7, 6, 0, 0, 0}) + i * 120000LL))});
+        reader.Records.push_back(
+            {"3" + std::to_string(i), 42, DecodeDateTime(EncodeDateTime({2024, 3, 7, 6, 0, 0, 0}) + i * 120000LL)});
 }
 
 double MedianSeconds(TSymbolReader& reader, const std::string& path, std::uintmax_t startSize)

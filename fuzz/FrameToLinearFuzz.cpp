@@ -64,7 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // a packet that gives no scan is reported by the engine
         }
     }
-    for (const std::string& line : BuildLinearLines(scans))
-        CheckLine(line);
+    std::string bytes;
+    TLinearLineBuilder builder(bytes);
+    for (const TSymbolData& scan : scans)
+        builder.Add(scan);
+    builder.Finish();
+    std::size_t start = 0;
+    std::size_t lines = 0;
+    for (std::size_t end = 0; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines)
+        CheckLine(bytes.substr(start, end - start));
+    if (start != bytes.size() || lines != builder.Lines())
+        fuzz::Broken("die Linear-Zeilen enden nicht jede mit CR LF");
     return 0;
 }

@@ -32,13 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (valid && TimeStampToDateTime(text) != EncodeDateTime(parts))
         fuzz::Broken("der Zeitstempel des Scannerzeit-Textes stimmt nicht: " + text);
-    FormatLinearDate(text);
+    std::string date;
+    AppendLinearDate(date, ScanTimeOf(text));
 
     const std::string any(reinterpret_cast<const char*>(data) + 4, size - 4);
     ParseScannerTime(any);
     TimeStampToDateTime(any);
-    FormatLinearDate(ToScannerTimeText(any));
-    if (IsLogTimeText(any))
-        ToScannerTimeText(any);
+    AppendLinearDate(date, ScanTimeOf(any));
     return 0;
 }

@@ -20,7 +20,7 @@ case "${1:-}" in
   dir=build-tsan
   options=(-DBARVIK_TSAN=ON -DBARVIK_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=Debug)
   targets=(--target barvik_tests)
-  selection=(-R 'SerialDriverTest|Emulator|ExclusiveFile')
+  selection=(-R 'SerialDriverTest|Emulator|ExclusiveFile|RawFileImport')
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   ;;
 *)

@@ -1,9 +1,17 @@
 #include "app/CommandLine.h"
 
+#include "download/DownloadInfoLog.h"
+#include "download/SymbolReader.h"
+#include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TextCompare.h"
+#include "platform/UserInterface.h"
+#include "settings/Config.h"
+#include "settings/MainSettings.h"
+#include "settings/SettingsFiles.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace barvik {
 
@@ -14,6 +22,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments)
     const std::string& first = arguments.front();
     if (SameText(first, "automatisch"))
         return CommandLineRequest::OneShot;
+    if (SameText(first, "importieren"))
+        return arguments.size() == 2 ? CommandLineRequest::Import : CommandLineRequest::UsageError;
     if (first == "--help")
         return CommandLineRequest::Help;
     if (first == "--version")
@@ -34,7 +44,7 @@ std::string Column(std::string name)
 
 std::string UsageText(const std::string& name, const std::string& dataDirectory)
 {
-    return "Aufruf: " + name + " [automatisch | --help | --version]\n"
+    return "Aufruf: " + name + " [automatisch | importieren VERZEICHNIS | --help | --version]\n"
            "\n"
            "Barvik lädt die Scans der CS1504-Scanner aus ihren Ladestationen an den seriellen\n"
            "Schnittstellen, ordnet sie den Personen zu und hängt sie an die Linear-Datei an.\n"
@@ -44,6 +54,9 @@ std::string UsageText(const std::string& name, const std::string& dataDirectory)
            Column("") + "und endet (für cron oder einen systemd-Timer); die Meldungen des\n" +
            Column("") + "Laufs stehen auf der Standardausgabe, Meldungsfenster ohne\n" +
            Column("") + "Bildschirm auf der Standardfehlerausgabe\n" +
+           Column("importieren") + "liest die *.txt-Dateien des VERZEICHNISSES wie \"Aus Dateien\" in\n" +
+           Column("") + "die Linear-Datei, ohne Fenster; die Meldungen stehen auf der\n" +
+           Column("") + "Standardausgabe und in der Downloadinfo\n" +
            Column("--help") + "zeigt diese Hilfe\n" +
            Column("--version") + "zeigt die Version\n"
            "\n"
@@ -56,14 +69,53 @@ std::string UsageText(const std::string& name, const std::string& dataDirectory)
            "Die Linear-Datei (Vorgabe: Linear.txt) und das Verzeichnis Log/ mit den Protokollen\n"
            "entstehen im Programmverzeichnis.\n"
            "\n"
-           "Exit-Status von \"automatisch\":\n"
-           "  0  der Lauf ist normal beendet, auch wenn kein Scanner gefunden wurde\n"
-           "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans\n"
-           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden\n"
-           "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, oder die\n"
-           "     Anzeige für das Fenster antwortet nicht)\n"
-           "  4  alle Scans sind geliefert und gelöscht, aber ein Protokoll (Rohdaten-Log oder\n"
+           "Exit-Status von \"automatisch\" und \"importieren\":\n"
+           "  0  der Lauf ist normal beendet, auch wenn kein Scanner oder keine Zeile gefunden wurde\n"
+           "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans, und die Meldungen\n"
+           "     sagen, was vom Import schon in der Linear-Datei steht\n"
+           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden (\"importieren\"\n"
+           "     liest dann nichts)\n"
+           "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, die Anzeige für\n"
+           "     das Fenster antwortet nicht, oder \"importieren\" fehlt das Verzeichnis)\n"
+           "  4  alle Scans sind geliefert (und gelöscht), aber ein Protokoll (Rohdaten-Log oder\n"
            "     Downloadinfo) konnte nicht geschrieben werden\n";
+}
+
+// A directory that does not exist is refused rather than created, as "Aus Dateien" would: a mistyped
+// path in a script must not end as a successful run that found nothing.
+int RunCommandLineImport(const std::string& directory, Csp2Driver& driver)
+{
+    if (!DirectoryExists(directory)) {
+        CurrentUserInterface().ShowError("Das Verzeichnis \"" + directory + "\" gibt es nicht.");
+        return kExitRunFailed;
+    }
+    TSymbolReader reader(driver);
+    if (!OpenSettings())
+        return kExitSettingsMissing;
+    reader.LinearFileName = ReadLinearFileName();
+    const int infoLogDays = ReadInfoLogDays();
+    ReadGlobalSection(kDeviceMappingSection, reader.DeviceMapping);
+    CloseSettings();
+
+    StringList messages;
+    reader.OnMessage = [&messages](const std::string& text) {
+        messages.push_back(text);
+        std::cout << text << std::endl;
+    };
+    constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
+    bool logWritten = true;
+    try {
+        const bool found = reader.ImportFromDirectory(directory);
+        reader.OnMessage(reader.Translator().TranslateText(found ? "Manueller Download durchgeführt" : "Kein Gerät gefunden.",
+                                                           kMessages));
+        const DateTimeParts now = NowParts();
+        logWritten = SaveDownloadInfoLog(messages, now);
+        TidyProgramDirectory(infoLogDays, now);
+    } catch (const std::exception& e) {
+        CurrentUserInterface().ShowError(e.what());
+        return kExitRunFailed;
+    }
+    return logWritten ? kExitOk : kExitLogFailed;
 }
 
 std::string VersionText()

@@ -283,7 +283,7 @@ void TfmMain::LoadMainSettings()
     Reader->CheckDataAvailable = ReadSetting(kCheckDataAvailable);
     TimerActive = ReadSetting(kAutodownload);
     AutoDownloadAllowed = ReadSetting(kAutodownloadActive);
-    infoLogDays_ = std::max(0, StrToIntDef(ReadSetting(kInfoLogDays), 0));
+    infoLogDays_ = ReadInfoLogDays();
     ReadGlobalSection(kDeviceMappingSection, Reader->DeviceMapping);
     CloseSettings();
     settingsMissing_ = false;
@@ -477,11 +477,7 @@ void TfmMain::RunImport(const std::string& directory)
     importing_ = true;
     auto found = std::make_shared<bool>(false);
     StartRun(
-        [this, directory, found] {
-            *found = Reader->ImportFromDirectory(directory);
-            if (*found)
-                Reader->WriteLinearFile();
-        },
+        [this, directory, found] { *found = Reader->ImportFromDirectory(directory); },
         [this, found] {
             AddMessage(*found ? msgManualDone_ : msgNoDevice_);
             SaveDownloadInfoLog();
@@ -493,13 +489,8 @@ void TfmMain::RunImport(const std::string& directory)
 void TfmMain::SaveDownloadInfoLog()
 {
     const DateTimeParts now = NowParts();
-    try {
-        WriteDownloadInfoLog(MessageList, now);
-    } catch (const FileError& e) {
+    if (!barvik::SaveDownloadInfoLog(MessageList, now))
         logFailed_ = true;
-        CurrentUserInterface().ShowWarning("Die Downloadinfo \"" + e.Path() + "\" kann nicht geschrieben werden. " +
-                                           e.Reason());
-    }
     const std::int64_t monotonicNow = MonotonicMilliseconds();
     if (AutoMode || !lastTidy_ || monotonicNow >= *lastTidy_ + kTidyIntervalMs) {
         lastTidy_ = monotonicNow;

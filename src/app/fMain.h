@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "app/CommonDialogs.h"
 #include "download/Csp2Driver.h"
 #include "download/PortSettings.h"
@@ -17,13 +18,6 @@
 #include <optional>
 
 namespace barvik {
-
-// Exit statuses of the one-shot mode "automatisch".
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRunFailed = 1;        // an error ended the download
-inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
-inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
-inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log could not be written
 
 // Barvik's main window. It owns the download engine and drives it by hand ("Man. Download"), on a
 // timer every 4 seconds while automatic mode is on, or once when started with "automatisch".

@@ -3,6 +3,7 @@
 //   barvik automatisch   one download, its log, and the program ends (for cron); without a display,
 //                        or when the display does not answer, it runs on Qt's offscreen platform
 //                        and message boxes go to standard error
+//   barvik importieren DIR   "Aus Dateien" with DIR, without a window and without Qt
 //   barvik --help        usage, settings files and exit statuses; --version: the version
 #include "app/CommandLine.h"
 #include "app/QtUserInterface.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
         case CommandLineRequest::Version:
             std::cout << VersionText();
             return kExitOk;
+        case CommandLineRequest::UsageError:
+            std::cerr << UsageText(ProgramFileName(), ProgramDirectory());
+            return kExitStartFailed;
         default:
             break;
         }
@@ -63,6 +67,19 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         ConsoleUserInterface().ShowError(e.what());
         return kExitStartFailed;
+    }
+    if (request == CommandLineRequest::Import) {
+        int status = kExitRunFailed;
+        try {
+            TPortDevices portDevices;
+            Cs1504SerialDriver driver(portDevices.Resolver());
+            status = RunCommandLineImport(arguments[1], driver);
+            FinalizeSettingsModule();
+        } catch (const std::exception& e) {
+            ConsoleUserInterface().ShowError(e.what());
+            status = kExitRunFailed;
+        }
+        return status;
     }
     const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
     if (!platformChosen)

@@ -36,10 +36,10 @@ bool TSymbolReader::SetDeviceClock()
     const bool set = link_->csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
     const std::string id = GetDeviceId();
     if (drift && (*drift > kReportedDriftSeconds || *drift < -kReportedDriftSeconds)) {
-        AppendRawLog(id, "Uhr wich um " + std::to_string(*drift) + " Sekunden ab", "");
+        AppendRawLog(id, "Uhr wich um " + std::to_string(*drift) + " Sekunden ab", {});
         Notify(FormatText(msgClockDrift_, {id, std::to_string(*drift)}));
     }
-    AppendRawLog(id, set ? "Zeit gesetzt" : "Zeit nicht gesetzt", "");
+    AppendRawLog(id, set ? "Zeit gesetzt" : "Zeit nicht gesetzt", {});
     return set;
 }
 

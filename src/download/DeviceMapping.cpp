@@ -2,6 +2,8 @@
 
 #include "platform/TextCompare.h"
 
+#include <algorithm>
+
 namespace barvik {
 
 namespace {
@@ -32,9 +34,20 @@ DeviceMappingIndex::DeviceMappingIndex(const StringList& mapping)
     }
 }
 
-std::int32_t DeviceMappingIndex::Lookup(const std::string& deviceId) const
+std::int32_t DeviceMappingIndex::Lookup(std::string_view deviceId) const
 {
-    const auto found = persons_.find(AnsiLowerCase(deviceId));
+    if (persons_.empty())
+        return kNoPerson;
+    char lowered[64];
+    const bool ascii = deviceId.size() <= sizeof lowered &&
+                       std::all_of(deviceId.begin(), deviceId.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        const auto found = persons_.find(AnsiLowerCase(deviceId));
+        return found == persons_.end() ? kNoPerson : found->second;
+    }
+    std::transform(deviceId.begin(), deviceId.end(), lowered,
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; });
+    const auto found = persons_.find(std::string_view(lowered, deviceId.size()));
     return found == persons_.end() ? kNoPerson : found->second;
 }
 

@@ -3,8 +3,10 @@
 #include "platform/TextUtils.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace barvik {
@@ -20,10 +22,22 @@ std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId
 class DeviceMappingIndex {
 public:
     explicit DeviceMappingIndex(const StringList& mapping);
-    std::int32_t Lookup(const std::string& deviceId) const;
+    // Builds no string for an ID of ASCII letters and digits up to 64 characters.
+    std::int32_t Lookup(std::string_view deviceId) const;
 
 private:
-    std::unordered_map<std::string, std::int32_t> persons_; // by the ID in lower case
+    // FNV-1a: device IDs are short.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            std::uint64_t hash = 14695981039346656037ULL;
+            for (const char c : text)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            return static_cast<std::size_t>(hash);
+        }
+    };
+    std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> persons_; // by the ID in lower case
 };
 
 // The eight ID bytes as 16 upper-case hexadecimal digits.

@@ -1,8 +1,10 @@
 #include "download/DownloadInfoLog.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
+#include "platform/UserInterface.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -58,6 +60,18 @@ std::string WriteDownloadInfoLog(const StringList& messages, const DateTimeParts
         const std::string path = stamp + (n == 1 ? "" : "_" + std::to_string(n)) + std::string(kInfoLogSuffix);
         if (CreateFileAtomically(path, content))
             return path;
+    }
+}
+
+bool SaveDownloadInfoLog(const StringList& messages, const DateTimeParts& now)
+{
+    try {
+        WriteDownloadInfoLog(messages, now);
+        return true;
+    } catch (const FileError& e) {
+        CurrentUserInterface().ShowWarning("Die Downloadinfo \"" + e.Path() + "\" kann nicht geschrieben werden. " +
+                                           e.Reason());
+        return false;
     }
 }
 

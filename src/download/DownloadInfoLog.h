@@ -13,6 +13,10 @@ namespace barvik {
 // written; throws FileError naming the file or Log/ when it cannot be written.
 std::string WriteDownloadInfoLog(const StringList& messages, const DateTimeParts& now);
 
+// Writes the run's download info log; one that cannot be written is a warning box naming the file,
+// since the run's scans are delivered already. False then.
+bool SaveDownloadInfoLog(const StringList& messages, const DateTimeParts& now);
+
 // Keeps the program directory tidy after a run: removes the temporary files that killed writers left
 // in it and in Log/, and the download info logs whose date (from their names) lies more than
 // keepDays days before today; keepDays 0 keeps them all. Raw device logs are never removed: they

@@ -1,40 +1,74 @@
-// The Linear file, Barvik's output: new lines are appended under an exclusive lock and are on the
-// disk before the call returns; earlier bytes are never touched.
+#include "download/LinearFile.h"
+
 #include "download/LinearLines.h"
 #include "download/SymbolReader.h"
-#include "platform/Cp1252.h"
 #include "platform/Error.h"
-#include "platform/FileHelpers.h"
 #include "platform/TextFormat.h"
 
-#include <memory>
-
 namespace barvik {
+namespace {
 
-void TSymbolReader::WriteLinearFile()
+ExclusiveFile OpenLinearFile(const std::string& fileName)
 {
-    if (LinearFileName.empty())
+    if (fileName.empty())
         throw Error("Die Linear-Datei kann nicht geöffnet werden: Es ist kein Dateiname eingestellt.");
-    std::unique_ptr<ExclusiveFile> file;
     try {
-        file = std::make_unique<ExclusiveFile>(LinearFileName);
+        return ExclusiveFile(fileName);
     } catch (const FileError& e) {
         throw Error(FormatText("Die Linear-Datei \"%s\" kann nicht geöffnet werden. %s", {e.Path(), e.Reason()}));
     }
-    const StringList lines = BuildLinearLines(Records);
+}
+
+[[noreturn]] void ThrowWriteError(const FileError& e)
+{
+    throw Error(FormatText("In die Linear-Datei \"%s\" kann nicht geschrieben werden. %s", {e.Path(), e.Reason()}));
+}
+
+} // namespace
+
+TLinearFile::TLinearFile(const std::string& fileName) : file_(OpenLinearFile(fileName)) {}
+
+void TLinearFile::Append(std::string_view lines)
+{
     try {
-        const std::string tail = file->ReadTail(1);
-        if (lines.empty()) {
-            if (tail.empty()) // a Linear file without any line is removed
-                file->Remove();
-        } else {
-            // The earlier lines stay; a missing final line end is completed first, a lone CR included.
-            const std::string lineEnd = tail.empty() || tail == "\n" ? "" : tail == "\r" ? "\n" : "\r\n";
-            file->AppendDurably(EncodeCp1252(lineEnd + JoinLinesCrLf(lines)));
+        if (!lineEndChecked_) {
+            lineEndChecked_ = true;
+            const std::string tail = file_.ReadTail(1);
+            const std::string_view lineEnd = tail.empty() || tail == "\n" ? "" : tail == "\r" ? "\n" : "\r\n";
+            if (!lineEnd.empty()) {
+                file_.AppendDurably(std::string(lineEnd).append(lines));
+                return;
+            }
         }
+        file_.AppendDurably(lines);
     } catch (const FileError& e) {
-        throw Error(FormatText("In die Linear-Datei \"%s\" kann nicht geschrieben werden. %s", {e.Path(), e.Reason()}));
+        ThrowWriteError(e);
     }
+}
+
+void TLinearFile::RemoveIfEmpty()
+{
+    try {
+        if (file_.ReadTail(1).empty())
+            file_.Remove();
+    } catch (const FileError& e) {
+        ThrowWriteError(e);
+    }
+}
+
+// The Linear lines of all records; the records are freed once their lines are on the disk.
+void TSymbolReader::WriteLinearFile()
+{
+    TLinearFile file(LinearFileName);
+    std::string lines;
+    TLinearLineBuilder builder(lines);
+    for (const TSymbolData& record : Records)
+        builder.Add(record);
+    builder.Finish();
+    if (lines.empty())
+        file.RemoveIfEmpty();
+    else
+        file.Append(lines);
     FreeRecords();
 }
 

@@ -2,6 +2,7 @@
 
 #include "download/ScannerTime.h"
 #include "platform/Cp1252.h"
+#include "platform/TextUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,29 +11,20 @@ namespace barvik {
 namespace {
 
 constexpr std::int64_t kMaxSecondsInGroup = 60;
+constexpr std::size_t kGroupValueLength = 99; // characters 2 to 100 of a barcode
+constexpr std::size_t kValue3Width = 15;
 
-TDateTime GroupTime(const TSymbolData& record) { return TimeStampToDateTime(ToScannerTimeText(record.TimeStamp)); }
-
-bool IsAscii(const std::string& text)
+bool IsAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Widths and cuts count the characters of the file's 8-bit text, one byte each, whatever a
-// character takes in memory: characters 2 to 100 of a barcode.
-std::string GroupValueText(const std::string& barcode)
-{
-    return IsAscii(barcode) ? barcode.substr(1, 99) : DecodeCp1252(EncodeCp1252(barcode).substr(1, 99));
-}
-
-std::size_t FileWidth(const std::string& text) { return IsAscii(text) ? text.size() : EncodeCp1252(text).size(); }
-
 } // namespace
 
-std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t person, std::string value3,
-                            std::int32_t value2)
+void AppendLinearLine(std::string& out, const DateTimeParts& date, std::int32_t person, std::string_view value3,
+                      std::int32_t value2)
 {
-    std::string kind = "AB";
+    std::string_view kind = "AB";
     if (value2 == 777777)
         kind = "LK";
     else if (value2 == 888888)
@@ -40,57 +32,66 @@ std::string BuildLinearLine(const std::string& scannerTimeText, std::int32_t per
     else if (value2 == 999999)
         kind = "AE";
     if (kind != "AB") {
-        value3.clear();
+        value3 = {};
         value2 = 0;
     }
+    out += kind;
+    out += '-';
+    AppendLinearDate(out, date);
+    out += "-1";
+    AppendZeroPad(out, person, 6);
+    out += "-3";
+    const std::size_t start = out.size();
+    out += value3;
     // A barcode may hold any byte; a line break in it would cut the fixed-layout line in two.
-    std::replace_if(value3.begin(), value3.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    const std::size_t width = FileWidth(value3);
-    if (width < 15)
-        value3.append(15 - width, '0');
-    return kind + "-" + FormatLinearDate(scannerTimeText) + "-1" + ZeroPad(person, 6) + "-3" + value3 + "-2" +
-           ZeroPad(value2, 6) + "-00-00";
+    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                    [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    if (value3.size() < kValue3Width)
+        out.append(kValue3Width - value3.size(), '0');
+    out += "-2";
+    AppendZeroPad(out, value2, 6);
+    out += "-00-00\r\n";
 }
 
-StringList BuildLinearLines(const std::vector<TSymbolData>& records)
+void TLinearLineBuilder::Add(std::string_view barcode, std::int32_t person, const DateTimeParts& time)
 {
-    StringList lines;
-    std::int32_t person = 0;
-    std::int32_t value2 = 0;
-    std::string value3;
-    std::string groupDate;
-    TDateTime time = records.empty() ? 0 : GroupTime(records.front());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TSymbolData& r = records[i];
-        if (r.PersonNumber != person) {
-            person = r.PersonNumber;
-            value2 = 0;
-            value3.clear();
-            groupDate.clear();
-        }
-        if (groupDate.empty())
-            groupDate = ToScannerTimeText(r.TimeStamp);
-        if (StartsWith(r.Barcode, "2"))
-            value2 = StrToIntDef(GroupValueText(r.Barcode), 0);
-        else if (StartsWith(r.Barcode, "3"))
-            value3 = GroupValueText(r.Barcode);
-
-        bool groupEnds = i + 1 == records.size();
-        if (!groupEnds) {
-            const TSymbolData& next = records[i + 1];
-            const TDateTime nextTime = GroupTime(next);
-            const std::int64_t seconds = std::llabs(nextTime - time) / kMillisecondsPerSecond;
-            groupEnds = nextTime <= 0 || seconds > kMaxSecondsInGroup || next.PersonNumber != person;
-            time = nextTime;
-        }
-        if (groupEnds) {
-            lines.push_back(BuildLinearLine(groupDate, person, value3, value2));
-            value2 = 0;
-            value3.clear();
-            groupDate.clear();
-        }
+    const TDateTime scanTime = EncodeDateTimeOrZero(time);
+    if (open_ && (person != person_ || scanTime <= 0 ||
+                  std::llabs(scanTime - time_) / kMillisecondsPerSecond > kMaxSecondsInGroup))
+        EndGroup();
+    if (!open_) {
+        open_ = true;
+        person_ = person;
+        date_ = time;
     }
-    return lines;
+    time_ = scanTime;
+    if (barcode.empty() || (barcode[0] != '2' && barcode[0] != '3'))
+        return;
+    std::string_view value = barcode.substr(1, kGroupValueLength);
+    std::string bytes;
+    if (!IsAscii(barcode)) {
+        bytes = EncodeCp1252(barcode).substr(1, kGroupValueLength);
+        value = bytes;
+    }
+    if (barcode[0] == '2')
+        value2_ = StrToIntDef(value, 0);
+    else
+        value3_.assign(value);
+}
+
+void TLinearLineBuilder::EndGroup()
+{
+    AppendLinearLine(out_, date_, person_, value3_, value2_);
+    ++lines_;
+    open_ = false;
+    value2_ = 0;
+    value3_.clear();
+}
+
+void TLinearLineBuilder::Finish()
+{
+    if (open_)
+        EndGroup();
 }
 
 } // namespace barvik

@@ -1,23 +1,34 @@
 #include "download/RawFileImport.h"
 
 #include "download/CommonLib.h"
+#include "download/LinearFile.h"
+#include "download/LinearLines.h"
+#include "download/ScannerTime.h"
 #include "download/SymbolReader.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/ReadableFile.h"
 #include "platform/TextFormat.h"
 #include "settings/QuotedList.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
 
 namespace barvik {
 namespace {
 
 constexpr std::string_view kFieldSeparator = " - ";
+constexpr std::size_t kMaxFields = 4; // more than three: the line is not taken
+using Fields = std::array<std::string_view, kMaxFields>;
 
 bool IsBarcodeNumber(std::string_view text)
 {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const std::size_t first = text.find_first_not_of('0');
     if (first == std::string_view::npos)
@@ -27,113 +38,328 @@ bool IsBarcodeNumber(std::string_view text)
     return digits.size() < kLargest.size() || (digits.size() == kLargest.size() && digits <= kLargest);
 }
 
+bool NeedsQuotedListRule(char c) { return c == '"' || c == '\r' || c == '\n'; }
+
+// Eight bytes looked at together: a mark at the high bit of every byte that equals c. Marks may also
+// stand above a true one, so only the lowest counts.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t BytesEqual(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
+    return (x - kEveryByte) & ~x & kHighBits;
+}
+
+// The first position from pos on where found marks a byte; end when none. The bytes are read eight
+// at a time as long as there are eight.
+template <typename Found>
+std::size_t FindByte(const char* data, std::size_t pos, std::size_t end, Found&& found)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; pos + 8 <= end; pos += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + pos, 8);
+            if (const std::uint64_t marks = found(word); marks != 0)
+                return pos + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
+    }
+    for (; pos < end; ++pos)
+        if ((found(static_cast<unsigned char>(data[pos])) & 0x80) != 0)
+            return pos;
+    return end;
+}
+
+bool NeedsQuotedListRule(std::string_view line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) { return NeedsQuotedListRule(c); });
+}
+
+// Hands field each field of a line, cut at every " - " and ";" (a final separator starts no field),
+// while field returns true. At a byte that stop marks (see BytesEqual) cutting ends: false.
+template <typename Stop, typename Field>
+bool CutFields(std::string_view line, Stop&& stop, Field&& field)
+{
+    const auto notable = [&stop](std::uint64_t word) {
+        return BytesEqual(word, ';') | BytesEqual(word, ' ') | stop(word);
+    };
+    std::size_t start = 0;
+    for (std::size_t pos = 0;; ++pos) {
+        pos = FindByte(line.data(), pos, line.size(), notable);
+        if (pos == line.size())
+            break;
+        std::size_t separator = 1;
+        if (line[pos] == ' ' && line.substr(pos, kFieldSeparator.size()) == kFieldSeparator)
+            separator = kFieldSeparator.size();
+        else if (line[pos] == ' ')
+            continue;
+        else if (line[pos] != ';')
+            return false;
+        if (!field(line.substr(start, pos - start)))
+            return true;
+        pos += separator - 1;
+        start = pos + 1;
+    }
+    if (start < line.size())
+        field(line.substr(start));
+    return true;
+}
+
+constexpr auto kNoStop = [](std::uint64_t) -> std::uint64_t { return 0; };
+
+// A byte that the cut in place cannot take: a quote, a line break, a byte of 0x80 and above.
+constexpr auto kQuoteOrNonAscii = [](std::uint64_t word) {
+    return BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n') | (word & kHighBits);
+};
+
 } // namespace
 
 StringList SplitImportLine(std::string_view line)
 {
     StringList fields;
-    if (line.find_first_of("\"\r\n") != std::string_view::npos) {
+    if (NeedsQuotedListRule(line)) {
         SplitQuotedList(ReplaceAll(std::string(line), kFieldSeparator, ";"), fields);
         return fields;
     }
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t separator = 0;
-        if (line[pos] == ';')
-            separator = 1;
-        else if (line.substr(pos, kFieldSeparator.size()) == kFieldSeparator)
-            separator = kFieldSeparator.size();
-        if (separator == 0) {
-            ++pos;
-            continue;
-        }
-        fields.emplace_back(line.substr(start, pos - start));
-        pos += separator;
-        start = pos;
-    }
-    if (start < line.size())
-        fields.emplace_back(line.substr(start)); // a final separator starts no field
+    CutFields(line, kNoStop, [&](std::string_view field) {
+        fields.emplace_back(field);
+        return true;
+    });
     return fields;
+}
+
+TImportLineParser::TImportLineParser(const StringList& deviceMapping)
+    : mapping_(deviceMapping), lastPerson_(PersonOf(lastFirstField_))
+{
+}
+
+std::int32_t TImportLineParser::PersonOf(std::string_view firstField) const
+{
+    const std::int32_t person = mapping_.Lookup(firstField);
+    return person != kNoPerson ? person : StrToIntDef(firstField, 0);
+}
+
+std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
+{
+    Fields fields;
+    std::size_t count = 0;
+    const auto take = [&](std::string_view field) {
+        fields[count++] = field;
+        return count < kMaxFields;
+    };
+    if (!CutFields(line, kQuoteOrNonAscii, take)) {
+        count = 0;
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            decoded_ = DecodeCp1252(line);
+            line = decoded_;
+        }
+        if (NeedsQuotedListRule(line)) {
+            quotedFields_ = SplitImportLine(line);
+            count = std::min(quotedFields_.size(), kMaxFields);
+            std::copy_n(quotedFields_.begin(), count, fields.begin());
+        } else {
+            CutFields(line, kNoStop, take);
+        }
+    }
+    if (count != 3)
+        return std::nullopt;
+    ImportRecord record;
+    record.barcode = TrimView(fields[2]);
+    if (!IsBarcodeNumber(record.barcode))
+        return std::nullopt;
+    const std::string_view first = TrimView(fields[0]);
+    if (first != lastFirstField_) { // the lines of a raw log all begin with the same device ID
+        lastFirstField_.assign(first);
+        lastPerson_ = PersonOf(first);
+    }
+    record.person = lastPerson_;
+    record.time = ScanTimeOf(TrimView(fields[1]));
+    return record;
 }
 
 namespace {
 
-// Import files may be far larger than Barvik's own files: months of scans gathered in one file.
-constexpr std::size_t kMaxImportFileSize = std::size_t{1} << 30;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string ReadImportFile(const std::string& path)
+[[noreturn]] void ThrowUnreadable(const FileError& e)
+{
+    throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+}
+
+ReadableFile OpenImportFile(const std::string& path)
 {
     try {
-        return ReadFileBytes(path, kMaxImportFileSize);
+        return OpenFileForReading(path);
     } catch (const FileError& e) {
-        throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+        ThrowUnreadable(e);
     }
 }
 
-bool IsAscii(std::string_view bytes)
+// Hands every line of the file to visit, reading it in pieces: memory holds a piece and the line that
+// runs over its end. A UTF-8 byte-order mark at the start is skipped. CR and LF each end a line (the
+// empty line between the two of a CR LF takes no record).
+template <typename Visit>
+void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffer, Visit&& visit)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    buffer.resize(std::max(buffer.size(), piece));
+    std::size_t filled = 0;
+    bool atStart = true;
+    for (;;) {
+        if (filled == buffer.size()) { // a line longer than the buffer
+            // A line this long holds no scan; a huge file without line ends must not take the memory.
+            if (buffer.size() >= kMaxWholeFileSize)
+                ThrowUnreadable(FileError(file.Path(), EFBIG));
+            buffer.resize(buffer.size() * 2);
+        }
+        std::size_t count = 0;
+        try {
+            count = file.Read(std::span<char>(buffer.data() + filled, buffer.size() - filled));
+        } catch (const FileError& e) {
+            ThrowUnreadable(e);
+        }
+        filled += count;
+        const bool atEnd = count == 0;
+        std::size_t start = 0;
+        if (atStart) {
+            if (filled < kByteOrderMark.size() && !atEnd)
+                continue;
+            if (std::string_view(buffer.data(), filled).starts_with(kByteOrderMark))
+                start = kByteOrderMark.size();
+            atStart = false;
+        }
+        const char* data = buffer.data();
+        const auto lineEnd = [](std::uint64_t word) { return BytesEqual(word, '\r') | BytesEqual(word, '\n'); };
+        for (std::size_t pos = start; (pos = FindByte(data, pos, filled, lineEnd)) < filled; ++pos) {
+            visit(std::string_view(data + start, pos - start));
+            start = pos + 1;
+        }
+        if (atEnd) {
+            if (start < filled)
+                visit(std::string_view(data + start, filled - start));
+            return;
+        }
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(start), buffer.begin() + static_cast<std::ptrdiff_t>(filled),
+                  buffer.begin());
+        filled -= start;
+    }
 }
+
+// Room beyond a piece for the line that fills it, so that a piece's buffer never grows.
+constexpr std::size_t kLineRoom = 4096;
+
+// The Linear file of an import, opened when the first piece of lines is ready. A piece is written
+// and flushed to the disk on a thread of its own while the next one is built.
+class ImportOutput {
+public:
+    ImportOutput(const std::string& fileName, std::size_t piece) : fileName_(fileName), piece_(piece), builder_(lines_)
+    {
+        lines_.reserve(piece_ + kLineRoom);
+    }
+
+    TLinearLineBuilder& Builder() { return builder_; }
+    // Hands the lines built so far to the writing thread once they fill a piece; the piece before
+    // must be on the disk by then.
+    void Commit()
+    {
+        if (lines_.size() >= piece_)
+            StartWriting();
+    }
+    // Writes what is left and returns once everything is on the disk.
+    void Finish()
+    {
+        if (!lines_.empty())
+            StartWriting();
+        WaitForWriting();
+    }
+    // After an error: waits for a piece still being written; a piece that failed does not count.
+    void Abandon() noexcept
+    {
+        try {
+            WaitForWriting();
+        } catch (...) {
+        }
+    }
+    std::size_t LinesWritten() const { return linesWritten_; }
+
+private:
+    void WaitForWriting()
+    {
+        if (!writing_.valid())
+            return;
+        writing_.get();
+        linesWritten_ = linesWriting_;
+    }
+    void StartWriting()
+    {
+        WaitForWriting();
+        if (!file_)
+            file_ = std::make_unique<TLinearFile>(fileName_);
+        writingLines_.swap(lines_);
+        lines_.clear();
+        lines_.reserve(piece_ + kLineRoom);
+        linesWriting_ = builder_.Lines();
+        writing_ = std::async(std::launch::async, [this] { file_->Append(writingLines_); });
+    }
+
+    std::string fileName_;
+    std::size_t piece_;
+    std::string lines_;
+    TLinearLineBuilder builder_;
+    std::unique_ptr<TLinearFile> file_;
+    std::string writingLines_;
+    std::size_t linesWriting_ = 0;
+    std::size_t linesWritten_ = 0;
+    std::future<void> writing_; // declared last: waited for before the rest goes
+};
 
 } // namespace
 
-std::optional<TSymbolData> ParseImportLine(std::string_view line, const DeviceMappingIndex& deviceMapping)
-{
-    const StringList fields = SplitImportLine(line);
-    if (fields.size() != 3)
-        return std::nullopt;
-    TSymbolData record;
-    record.Barcode = Trim(fields[2]);
-    if (!IsBarcodeNumber(record.Barcode))
-        return std::nullopt;
-    const std::string first = Trim(fields[0]);
-    record.PersonNumber = deviceMapping.Lookup(first);
-    if (record.PersonNumber == kNoPerson)
-        record.PersonNumber = StrToIntDef(first, 0);
-    record.TimeStamp = Trim(fields[1]);
-    return record;
-}
-
-// A file that cannot be read ends the import with none of its records kept, so that the clerk can
-// run it again once the file is readable without getting the other files' scans twice.
+// Every file is opened once before anything is written, so that a file that cannot be read (no
+// permission, a directory or FIFO named *.txt) ends the import with nothing written, and the clerk
+// can run it again without getting scans twice. The files are then read in pieces and their Linear
+// lines committed in pieces, while the next piece is read, so memory does not grow with the files; a read error in the middle of
+// a file leaves the pieces already committed in the Linear file, and the message says how many lines.
 bool TSymbolReader::ImportFromDirectory(const std::string& directory)
 {
-    const std::size_t before = Records.size();
-    try {
-        ImportFiles(directory);
-    } catch (...) {
-        Records.resize(before);
-        throw;
-    }
-    return !Records.empty();
-}
-
-void TSymbolReader::ImportFiles(const std::string& directory)
-{
     if (!DirectoryExists(directory) && !ForceDirectories(directory))
-        return;
+        return false;
     const std::string dir = AddTrailingBackslash(directory);
     StringList names;
     ListDirectory(names, dir + "*.txt", ListFilter::FilesOnly, true);
-    const DeviceMappingIndex mapping(DeviceMapping);
-    for (const std::string& name : names) {
-        std::int32_t person = 0;
-        std::int32_t taken = 0;
-        const std::string bytes = ReadImportFile(dir + name);
-        ForEachLine(bytes, [&](std::string_view line) {
-            std::optional<TSymbolData> record =
-                IsAscii(line) ? ParseImportLine(line, mapping) : ParseImportLine(DecodeCp1252(line), mapping);
-            if (!record)
-                return;
-            person = record->PersonNumber;
-            Records.push_back(std::move(*record));
-            ++taken;
-        });
-        // The message names the person of the last line taken, as the clerk knows it from downloads.
-        if (person > 0 && taken > 0)
-            Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+    ImportOutput output(LinearFileName, ImportCommitPiece);
+    bool found = false;
+    try {
+        for (const std::string& name : names)
+            OpenImportFile(dir + name);
+        TImportLineParser parser(DeviceMapping);
+        std::string buffer;
+        for (const std::string& name : names) {
+            ReadableFile file = OpenImportFile(dir + name);
+            std::int32_t person = 0;
+            std::int32_t taken = 0;
+            ForEachLineOfFile(file, ImportReadPiece, buffer, [&](std::string_view line) {
+                const std::optional<ImportRecord> record = parser.Parse(line);
+                if (!record)
+                    return;
+                person = record->person;
+                ++taken;
+                output.Builder().Add(record->barcode, record->person, record->time);
+                output.Commit();
+            });
+            // The message names the person of the last line taken, as the clerk knows it from downloads.
+            if (person > 0 && taken > 0)
+                Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+            found = found || taken > 0;
+        }
+        output.Builder().Finish();
+        output.Finish();
+    } catch (...) {
+        output.Abandon();
+        Notify(output.LinesWritten() == 0
+                   ? msgImportNothingWritten_
+                   : FormatText(msgImportPartlyWritten_, {std::to_string(output.LinesWritten())}));
+        throw;
     }
+    return found;
 }
 
 } // namespace barvik

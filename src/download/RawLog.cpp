@@ -10,9 +10,8 @@
 namespace barvik {
 
 TSymbolReader::RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id, const std::string& entry,
-                                                          const std::string& timeText)
+                                                          DateTimeParts time)
 {
-    DateTimeParts time = ParseScannerTime(timeText);
     if (time.month == 0) // no usable time stamp: clock events and error entries
         time = NowParts();
     time.millisecond = 0;
@@ -20,16 +19,21 @@ TSymbolReader::RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id,
     result.fileName = ProgramDirectory() + "Log/" + std::to_string(time.year) + "_" + std::to_string(time.month) +
                       "_" + std::to_string(time.day) + "-" + id + ".txt";
     EncodeDateTime(time); // raises for month 13, day 0 and the like
-    result.line = id + " - " + FormatLogTime(time) + " - " + entry;
+    result.line.reserve(id.size() + entry.size() + 25);
+    result.line += id;
+    result.line += " - ";
+    AppendLogTime(result.line, time);
+    result.line += " - ";
+    result.line += entry;
     return result;
 }
 
 // Without a device ID (a port whose scanner did not answer) there is no scanner to keep a log of.
-void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry, const std::string& timeText)
+void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time)
 {
     if (id.empty())
         return;
-    AddRawLogEntry(MakeRawLogEntry(id, entry, timeText));
+    AddRawLogEntry(MakeRawLogEntry(id, entry, time));
 }
 
 // Log/ is Barvik's own: a link there would send every log where a clerk wants it.

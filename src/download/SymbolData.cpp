@@ -1,5 +1,6 @@
 #include "download/SymbolData.h"
 
+#include "download/ScannerTime.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 
@@ -24,7 +25,7 @@ TSymbolData RecordFromPacket(Csp2Driver& driver, std::span<const std::uint8_t> p
     std::array<char, kTimeTextBufferSize> text{};
     driver.csp2TimeStamp2Str(packet.subspan(size - 4).first<4>(), text);
     text.back() = '\0';
-    record.TimeStamp = DecodeCp1252(text.data());
+    record.Time = ScanTimeOf(DecodeCp1252(text.data()));
     return record;
 }
 

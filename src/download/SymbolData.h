@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/Csp2Driver.h"
+#include "platform/DateTime.h"
 
 #include <cstdint>
 #include <span>
@@ -14,7 +15,7 @@ class TSymbolData {
 public:
     std::string Barcode;      // from a scanner: without leading "0" characters
     std::int32_t PersonNumber = 0;
-    std::string TimeStamp;    // scanner time text (downloads) or log time text (imports)
+    DateTimeParts Time;       // read once from the scanner's or the import line's time text (ScanTimeOf)
 };
 
 // A driver packet of length L: bytes 2 to L-5 are the barcode, the last four the packed time.

@@ -51,6 +51,10 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
         "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
     msgBatteryLow_ = translator_.TranslateText("Batterie des Gerätes %0:s ist schwach.", kMessages);
     msgClockDrift_ = translator_.TranslateText("Die Uhr des Gerätes %0:s wich um %1:s Sekunden von der Zeit des PCs ab.", kMessages);
+    msgImportNothingWritten_ = translator_.TranslateText(
+        "Der Import ist abgebrochen. In die Linear-Datei wurde nichts geschrieben.", kMessages);
+    msgImportPartlyWritten_ = translator_.TranslateText(
+        "Der Import ist abgebrochen. %0:s Zeilen stehen schon in der Linear-Datei.", kMessages);
     for (const auto& [code, text] : ReadFailureTexts())
         readFailureReasons_[code] = translator_.TranslateText(text, kMessages);
 }
@@ -246,11 +250,11 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
             std::string rawText;
             try {
                 TSymbolData record = RecordFromPacket(*link_, packet, length, person, rawText);
-                rawLog.push_back(MakeRawLogEntry(id, record.Barcode, record.TimeStamp));
+                rawLog.push_back(MakeRawLogEntry(id, record.Barcode, record.Time));
                 Records.push_back(std::move(record));
                 ++taken;
             } catch (const std::exception& e) {
-                rawLog.push_back(MakeRawLogEntry(id, rawText + " - Fehler " + e.what(), ""));
+                rawLog.push_back(MakeRawLogEntry(id, rawText + " - Fehler " + e.what(), {}));
                 Notify(FormatText(msgLineError_, {rawText, e.what()}));
             }
         }

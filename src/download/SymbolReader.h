@@ -40,9 +40,10 @@ public:
     void ReadFirstDeviceId(std::string& id);
     // Sets the clocks of the scanners on all ports to the PC's time.
     void SetAllClocks();
-    // Reads every "*.txt" file of the directory (created when missing) into Records, in name order,
-    // with one message per file; writes nothing. True when Records holds a record afterwards. A file
-    // that cannot be read throws Error naming it, and none of the import's records are kept.
+    // Reads every "*.txt" file of the directory (created when missing), in the order ListDirectory
+    // gives, with one message per file, and appends their Linear lines; Records are not used. True
+    // when a line was taken. A file that cannot be opened throws Error naming it before anything is
+    // written; every error is told in a message saying what is in the Linear file.
     bool ImportFromDirectory(const std::string& directory);
     // Appends the Linear lines of all Records and empties Records. Throws Error naming the file when
     // it cannot be opened, locked or written; Records then stay.
@@ -63,6 +64,11 @@ public:
     // A raw device log of the last pass or clock setting could not be written; its scans were
     // delivered all the same.
     bool LogFailed = false;
+    // The pieces in which an import reads its files and commits its Linear lines, in bytes: memory
+    // holds about one read piece and two commit pieces (one of them being written), whatever the
+    // size of the files (a line longer than a read piece takes its own length).
+    std::size_t ImportReadPiece = std::size_t(1) << 20;
+    std::size_t ImportCommitPiece = std::size_t(8) << 20;
     StringList RawLogLines;   // the whole content of the raw log file RawLogFileName
     std::string RawLogFileName;
 
@@ -101,11 +107,11 @@ private:
     void NotifyBatteryLow(const std::string& id);
     void Notify(const std::string& text);
     void FreeRecords();
-    void ImportFiles(const std::string& directory);
 
-    void AppendRawLog(const std::string& id, const std::string& entry, const std::string& timeText);
+    // time: of the scan; month 0 (no usable time stamp) takes the current time.
+    void AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time);
     // The raw log line and its file; throws for a time that gives no valid date.
-    static RawLogEntry MakeRawLogEntry(const std::string& id, const std::string& entry, const std::string& timeText);
+    static RawLogEntry MakeRawLogEntry(const std::string& id, const std::string& entry, DateTimeParts time);
     void AddRawLogEntry(const RawLogEntry& entry);
     void FlushRawLog();
     // Empty when written; otherwise why not.
@@ -127,6 +133,8 @@ private:
     std::string msgReadFailed_;
     std::string msgBatteryLow_;
     std::string msgClockDrift_;
+    std::string msgImportNothingWritten_;
+    std::string msgImportPartlyWritten_;
     std::map<std::int32_t, std::string> readFailureReasons_;
 };
 

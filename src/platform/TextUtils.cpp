@@ -36,7 +36,16 @@ std::string TrimRight(std::string_view text)
     return std::string(text.substr(0, end));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string_view TrimView(std::string_view text)
+{
+    while (!text.empty() && IsBlankOrControl(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text)
 {
@@ -122,13 +131,28 @@ std::string JoinLinesCrLf(const StringList& lines)
     return out;
 }
 
+void AppendZeroPad(std::string& out, long long value, int width)
+{
+    char text[24];
+    char* const end = text + sizeof text;
+    char* start = end;
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    do {
+        *--start = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        out += '-';
+    if (end - start < width)
+        out.append(static_cast<std::size_t>(width - (end - start)), '0');
+    out.append(start, end);
+}
+
 std::string ZeroPad(long long value, int width)
 {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    if (static_cast<int>(digits.size()) < width)
-        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
-    return negative ? "-" + digits : digits;
+    std::string text;
+    AppendZeroPad(text, value, width);
+    return text;
 }
 
 } // namespace barvik

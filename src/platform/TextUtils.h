@@ -12,6 +12,8 @@ using StringList = std::vector<std::string>;
 
 // Removes characters up to and including the blank (control characters and blanks).
 std::string Trim(std::string_view text);
+// The same as a view into text.
+std::string_view TrimView(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
@@ -50,6 +52,8 @@ StringList SplitLines(std::string_view text);
 // Every line followed by CR LF.
 std::string JoinLinesCrLf(const StringList& lines);
 
+// The number with at least width digits, leading zeros added; a minus sign goes in front of them.
 std::string ZeroPad(long long value, int width);
+void AppendZeroPad(std::string& out, long long value, int width);
 
 } // namespace barvik

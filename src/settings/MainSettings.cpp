@@ -1,7 +1,10 @@
 #include "settings/MainSettings.h"
 
 #include "platform/ProgramPaths.h"
+#include "platform/TextUtils.h"
 #include "settings/Config.h"
+
+#include <algorithm>
 
 namespace barvik {
 
@@ -26,6 +29,8 @@ std::string ReadSetting(const GlobalText& setting)
 bool ReadPortTicked(int port) { return ReadLocalBool(kComPortsSection, PortKey(port), false); }
 
 std::string ReadPortDevice(int port) { return ReadLocalString(kPortDeviceSection, PortKey(port), DefaultPortDevice(port)); }
+
+int ReadInfoLogDays() { return std::max(0, StrToIntDef(ReadSetting(kInfoLogDays), 0)); }
 
 std::string ReadLinearFileName()
 {

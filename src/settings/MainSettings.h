@@ -54,5 +54,7 @@ std::string ReadSetting(const GlobalText& setting);
 bool ReadPortTicked(int port);
 std::string ReadPortDevice(int port);
 std::string ReadLinearFileName();
+// Days to keep the download info logs; 0 keeps them all.
+int ReadInfoLogDays();
 
 } // namespace barvik

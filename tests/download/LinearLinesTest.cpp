@@ -1,6 +1,7 @@
 #include "download/DeviceMapping.h"
 #include "download/LinearLines.h"
 #include "download/ScannerTime.h"
+#include "download/TextTimeRules.h"
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,33 @@ namespace {
 // A scan of person at 14:05:00 on 7 March 2024 plus offset seconds.
 TSymbolData Scan(const std::string& barcode, std::int32_t person, int offset = 0)
 {
-    const DateTimeParts t = DecodeDateTime(EncodeDateTime({2024, 3, 7, 14, 5, 0, 0}) + offset * 1000LL);
-    return {barcode, person, FormatLogTime(t)};
+    return {barcode, person, DecodeDateTime(EncodeDateTime({2024, 3, 7, 14, 5, 0, 0}) + offset * 1000LL)};
+}
+
+// A scan with the time of a time stamp text.
+TSymbolData At(const std::string& barcode, std::int32_t person, const std::string& timeStamp)
+{
+    return {barcode, person, ScanTimeOf(timeStamp)};
+}
+
+// The Linear lines of the records as text, and the same lines by the text rules, which must agree.
+StringList BuildLinearLines(const std::vector<TSymbolData>& records)
+{
+    std::string bytes;
+    TLinearLineBuilder builder(bytes);
+    for (const TSymbolData& record : records)
+        builder.Add(record);
+    builder.Finish();
+    EXPECT_EQ(builder.Lines(), SplitLines(bytes).size());
+    EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n"));
+    return SplitLines(DecodeCp1252(bytes));
 }
 
 TEST(LinearLines, GroupsAndLayout)
 {
     struct Case { const char* name; std::vector<TSymbolData> records; StringList lines; };
     const Case cases[] = {
-        {"the example", {{"31234", 42, "02:05:09 PM 03/07/24"}, {"217", 42, "02:05:30 PM 03/07/24"}},
+        {"the example", {At("31234", 42, "02:05:09 PM 03/07/24"), At("217", 42, "02:05:30 PM 03/07/24")},
          {"AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00"}},
         {"60 seconds apart is one group", {Scan("1", 7), Scan("2", 7, 60), Scan("3", 7, 120)},
          {"AB-07/03/2024-14:05-1000007-3000000000000000-2000000-00-00"}},
@@ -45,7 +64,7 @@ TEST(LinearLines, GroupsAndLayout)
         {"large and negative numbers", {Scan("21234567", -42)},
          {"AB-07/03/2024-14:05-1-000042-3000000000000000-21234567-00-00"}},
         {"invalid time forms a line of its own",
-         {Scan("1", 9), {"2", 9, "02:05:09 PM 00/07/24"}, Scan("3", 9, 1)},
+         {Scan("1", 9), At("2", 9, "02:05:09 PM 00/07/24"), Scan("3", 9, 1)},
          {"AB-07/03/2024-14:05-1000009-3000000000000000-2000000-00-00",
           "AB-07/00/2024-14:05-1000009-3000000000000000-2000000-00-00",
           "AB-07/03/2024-14:05-1000009-3000000000000000-2000000-00-00"}},

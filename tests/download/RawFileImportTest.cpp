@@ -1,12 +1,16 @@
 #include "download/CommonLib.h"
 #include "download/EngineFixture.h"
 #include "download/RawFileImport.h"
+#include "download/ScannerTime.h"
+#include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "settings/QuotedList.h"
 #include "support/ScriptedDriver.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
 
 namespace barvik {
 namespace {
@@ -17,7 +21,7 @@ using test::WriteBytes;
 
 TEST(ParseImportLine, TakesThreeFieldsWithAWholeNumberLast)
 {
-    const DeviceMappingIndex mapping({"1A2003F100B=42", "B0B=7", "BAD=x", "b0b=8"});
+    TImportLineParser parser({"1A2003F100B=42", "B0B=7", "BAD=x", "b0b=8", "\xC3\xA4\xC3\xA4=99"});
     struct Case { const char* line; bool taken; std::int32_t person = 0; const char* time = ""; const char* barcode = ""; };
     const Case cases[] = {
         {"42 - 07.03.2024 14:05:09 - 4001234", true, 42, "07.03.2024 14:05:09", "4001234"},
@@ -43,20 +47,24 @@ TEST(ParseImportLine, TakesThreeFieldsWithAWholeNumberLast)
         {"42 - 07.03.2024 14:05:09 - 9223372036854775808", false},
         {"42 - 07.03.2024 14:05:09 - ", false},
         {"1A2003F100B - 07.03.2024 14:05:09 - Zeit gesetzt", false},
-        {"1A2003F100B - 07.03.2024 14:05:09 - 31234 - Fehler Ung\xC3\xBCltiges Datum", false},
+        {"1A2003F100B - 07.03.2024 14:05:09 - 31234 - Fehler Ung\xFCltiges Datum", false},
+        {"\"1A2003F100B - 07.03.2024 14:05:09\" - 31234", false},
+        {"M\xFCller - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
+        {"\xC4\xC4 - \"07.03.2024 14:05:09\";31234", true, 99, "07.03.2024 14:05:09", "31234"},
         {"42 - 4001234", false},
         {"42-07.03.2024 14:05:09-4001234", false},
         {"", false},
         {"Person 42: 2 Barcodes erfolgreich geladen.", false},
     };
     for (const Case& c : cases) {
-        const std::optional<TSymbolData> record = ParseImportLine(c.line, mapping);
+        const std::optional<ImportRecord> record = parser.Parse(c.line);
         ASSERT_EQ(record.has_value(), c.taken) << c.line;
         if (!record)
             continue;
-        EXPECT_EQ(record->PersonNumber, c.person) << c.line;
-        EXPECT_EQ(record->TimeStamp, c.time) << c.line;
-        EXPECT_EQ(record->Barcode, c.barcode) << c.line;
+        EXPECT_EQ(record->person, c.person) << c.line;
+        const DateTimeParts time = ScanTimeOf(c.time);
+        EXPECT_EQ(EncodeDateTime(record->time), EncodeDateTime(time)) << c.line;
+        EXPECT_EQ(record->barcode, c.barcode) << c.line;
     }
 }
 
@@ -72,6 +80,35 @@ TEST(SplitImportLine, AgreesWithTheQuotedListRule)
         StringList expected;
         SplitQuotedList(ReplaceAll(line, " - ", ";"), expected);
         ASSERT_EQ(SplitImportLine(line), expected) << '"' << line << '"';
+    }
+}
+
+// Lines are cut in place eight bytes at a time; whatever the line, the record is the one the
+// quoted-list rule gives.
+TEST(TImportLineParser, AgreesWithTheQuotedListRule)
+{
+    const std::string pieces[] = {"42", " - ", ";", "\"", "07.03.2024 14:05:09", "31234", "0", " ", "\xE9", "B0B", "x"};
+    TImportLineParser parser({"B0B=7", "\xC3\xA9=9", "=3"});
+    EXPECT_EQ(TImportLineParser({"=3"}).Parse(" - 07.03.2024 14:05:09 - 5")->person, 3); // an empty first field first
+    std::mt19937 random(24);
+    for (int round = 0; round < 50000; ++round) {
+        std::string line;
+        for (int i = static_cast<int>(random() % 9); i > 0; --i)
+            line += pieces[random() % std::size(pieces)];
+        StringList fields;
+        SplitQuotedList(ReplaceAll(DecodeCp1252(line), " - ", ";"), fields);
+        const std::optional<ImportRecord> record = parser.Parse(line);
+        const bool taken = fields.size() == 3 && !Trim(fields[2]).empty() &&
+                           Trim(fields[2]).find_first_not_of("0123456789") == std::string::npos &&
+                           Trim(fields[2]).find_first_not_of('0') != std::string::npos && Trim(fields[2]).size() < 19;
+        ASSERT_EQ(record.has_value(), taken) << '"' << line << '"';
+        if (!record)
+            continue;
+        EXPECT_EQ(record->barcode, Trim(fields[2])) << line;
+        const std::string first = Trim(fields[0]);
+        EXPECT_EQ(record->person, first == "B0B" ? 7 : first == "\xC3\xA9" ? 9 : first.empty() ? 3 : StrToIntDef(first, 0))
+            << line;
+        EXPECT_EQ(EncodeDateTimeOrZero(record->time), TimeStampToDateTime(Trim(fields[1]))) << line;
     }
 }
 
@@ -145,7 +182,6 @@ TEST_F(RawFileImportTest, ImportsRawLogsAndPersonFilesInNameOrder)
     ASSERT_TRUE(reader->ImportFromDirectory(dir_ / "import"));
     EXPECT_EQ(messages, (StringList{"Person 7: 2 Barcodes erfolgreich geladen.",
                                     "Person 42: 2 Barcodes erfolgreich geladen."}));
-    reader->WriteLinearFile();
     EXPECT_EQ(ReadBytes(LinearFile()), "LK-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n"
                                        "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n");
     EXPECT_TRUE(reader->Records.empty());
@@ -162,22 +198,145 @@ TEST_F(RawFileImportTest, EmptyOrMissingDirectoryGivesNoRecord)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(RawFileImportTest, UnreadableFileEndsTheImportWithNothingKept)
+// A file that cannot be opened, or is no regular file, is found before anything is written: the
+// Linear file stays as it was, and the messages say so.
+TEST_F(RawFileImportTest, UnreadableFileEndsTheImportWithNothingWritten)
+{
+    struct Case { const char* name; std::function<void(const std::string&)> make; const char* reason; };
+    const Case cases[] = {
+        {"a link to nowhere", [this](const std::string& path) { std::filesystem::create_symlink(dir_ / "moved-away.txt", path); },
+         "Die Datei oder der Pfad wurde nicht gefunden."},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "Der Pfad ist keine gewöhnliche Datei (sondern z. B. eine FIFO oder ein Gerät)."},
+    };
+    for (const Case& c : cases) {
+        ScriptedDriver driver;
+        auto reader = MakeReader(driver);
+        std::filesystem::remove_all(Import(""));
+        std::filesystem::create_directories(Import(""));
+        WriteBytes(LinearFile(), "earlier line");
+        WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n");
+        c.make(Import("b.txt"));
+        WriteBytes(Import("c.txt"), "42 - 07.03.2024 14:05:11 - 218\r\n");
+        messages.clear();
+        try {
+            reader->ImportFromDirectory(dir_ / "import");
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei \"" + Import("b.txt") + "\" kann nicht gelesen werden. " + c.reason)
+                << c.name;
+        }
+        EXPECT_EQ(messages, StringList{"Der Import ist abgebrochen. In die Linear-Datei wurde nichts geschrieben."})
+            << c.name;
+        EXPECT_EQ(ReadBytes(LinearFile()), "earlier line") << c.name;
+    }
+}
+
+// The shipped English message file says the same.
+TEST_F(RawFileImportTest, FailedImportSaysSoInEnglish)
+{
+    WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nSprache=EN\r\n");
+    std::filesystem::copy_file(SHIPPED_MESSAGE_FILE, dir_ / "Barvik_message.EN");
+    ScriptedDriver driver;
+    auto reader = MakeReader(driver);
+    reader->ImportCommitPiece = 1;
+    std::filesystem::create_directories(Import(""));
+    WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
+    std::filesystem::create_symlink(dir_ / "moved-away.txt", Import("b.txt"));
+    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    std::filesystem::remove(Import("b.txt"));
+    WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
+    reader->OnMessage = [this](const std::string& text) {
+        messages.push_back(text);
+        std::filesystem::remove(Import("b.txt"));
+    };
+    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_EQ(messages, (StringList{"The import was stopped. Nothing was written to the Linear file.",
+                                    "Person 42: 2 barcodes downloaded.",
+                                    "The import was stopped. 1 lines are already in the Linear file."}));
+}
+
+// A file that fails once lines are committed (here: it is removed while the file before it is read)
+// leaves those lines in the Linear file, and the message counts them.
+TEST_F(RawFileImportTest, ErrorAfterACommittedPieceSaysHowManyLinesAreWritten)
 {
     ScriptedDriver driver;
     auto reader = MakeReader(driver);
+    reader->ImportCommitPiece = 1;
     std::filesystem::create_directories(Import(""));
-    WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n");
-    std::filesystem::create_symlink(dir_ / "moved-away.txt", Import("b.txt")); // unreadable, even for root
-    WriteBytes(Import("c.txt"), "42 - 07.03.2024 14:05:11 - 218\r\n");
-    try {
-        reader->ImportFromDirectory(dir_ / "import");
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Datei \"" + Import("b.txt") + "\" kann nicht gelesen werden. ", 0), 0u)
-            << e.what();
+    WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
+    WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
+    reader->OnMessage = [this](const std::string& text) {
+        messages.push_back(text);
+        std::filesystem::remove(Import("b.txt"));
+    };
+    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.",
+                                    "Der Import ist abgebrochen. 1 Zeilen stehen schon in der Linear-Datei."}));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n");
+}
+
+// The files come in the order a person expects, so that a scanner's raw logs come day by day, and a
+// UTF-8 byte-order mark from an editor does not spoil the first line.
+TEST_F(RawFileImportTest, NaturalOrderAndByteOrderMark)
+{
+    StringList names{"b.txt", "2024_10_1-A.txt", "B.txt", "a.txt", "2024_3_7-A.txt", "2024_3_10-A.txt", "x02.txt",
+                     "x1.txt", "x2.txt", "\xC3\x84.txt", "\xC3\xA4.txt"};
+    SortNamesNaturally(names);
+    EXPECT_EQ(names, (StringList{"2024_3_7-A.txt", "2024_3_10-A.txt", "2024_10_1-A.txt", "a.txt", "B.txt", "b.txt",
+                                 "x1.txt", "x02.txt", "x2.txt", "\xC3\x84.txt", "\xC3\xA4.txt"}));
+
+    ScriptedDriver driver;
+    auto reader = MakeReader(driver);
+    std::filesystem::create_directories(Import(""));
+    WriteBytes(Import("2024_10_1-B0B.txt"), "B0B - 01.10.2024 08:00:00 - 31\r\n");
+    WriteBytes(Import("2024_3_7-B0B.txt"), "\xEF\xBB\xBF" "B0B - 07.03.2024 08:00:00 - 37\r\n");
+    ASSERT_TRUE(reader->ImportFromDirectory(dir_ / "import"));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-08:00-1000007-3700000000000000-2000000-00-00\r\n"
+                                       "AB-01/10/2024-08:00-1000007-3100000000000000-2000000-00-00\r\n");
+    EXPECT_EQ(messages, (StringList{"Person 7: 1 Barcodes erfolgreich geladen.", "Person 7: 1 Barcodes erfolgreich geladen."}));
+}
+
+// Files read and lines committed in pieces of any size give the bytes of one piece: lines that run
+// over a read piece, CR LF split between two pieces, groups that run over a commit and over files.
+TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
+{
+    std::filesystem::create_directories(Import(""));
+    std::mt19937 random(2024);
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    TDateTime time = EncodeDateTime({2024, 2, 28, 23, 58, 0, 0});
+    for (int file = 0; file < 5; ++file) {
+        std::string content = file == 2 ? "\xEF\xBB\xBF" : "";
+        for (int line = 0; line < 60; ++line) {
+            time += static_cast<TDateTime>(random() % 70) * 1000;
+            const int person = 40 + static_cast<int>(random() % 3 == 0);
+            content += std::to_string(person) + " - " + FormatLogTime(DecodeDateTime(time)) + " - " +
+                       (random() % 4 == 0 ? "2" : "3") + std::to_string(random() % 100000) + ends[random() % 3];
+            if (random() % 10 == 0)
+                content += "junk line\r\n";
+        }
+        WriteBytes(Import("f" + std::to_string(file) + ".txt"), content);
     }
-    EXPECT_TRUE(reader->Records.empty());
+    ScriptedDriver driver;
+    auto whole = MakeReader(driver);
+    whole->LinearFileName = dir_ / "whole.txt";
+    ASSERT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
+    const StringList wholeMessages = messages;
+    const std::string expected = ReadBytes(dir_ / "whole.txt");
+    ASSERT_GT(SplitLines(expected).size(), 20u);
+
+    struct Pieces { std::size_t read; std::size_t commit; };
+    for (const Pieces pieces : {Pieces{1, 1}, Pieces{7, 100}, Pieces{64, 59}, Pieces{4096, 1000}}) {
+        auto reader = MakeReader(driver);
+        reader->ImportReadPiece = pieces.read;
+        reader->ImportCommitPiece = pieces.commit;
+        reader->LinearFileName = dir_ / "pieces.txt";
+        DeleteFile(reader->LinearFileName);
+        messages.clear();
+        ASSERT_TRUE(reader->ImportFromDirectory(dir_ / "import"));
+        EXPECT_EQ(ReadBytes(dir_ / "pieces.txt"), expected) << pieces.read << " " << pieces.commit;
+        EXPECT_EQ(messages, wholeMessages);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "download/ScannerTime.h"
 #include "download/SymbolData.h"
+#include "download/TextTimeRules.h"
 #include "platform/FormatSettings.h"
 #include "support/ScriptedDriver.h"
 
@@ -12,6 +13,13 @@ std::string Parts(const DateTimeParts& t)
 {
     return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) + " " +
            std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second);
+}
+
+std::string LinearDate(const std::string& timeStamp)
+{
+    std::string text;
+    AppendLinearDate(text, ScanTimeOf(timeStamp));
+    return text;
 }
 
 TEST(ParseScannerTime, CutsThePiecesAtTheirSeparators)
@@ -56,13 +64,27 @@ TEST(ScannerTime, LogTimeTextsAndConversions)
         {"07.03.2024 00:00:00", "00:00:00 AM 03/07/0024"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ToScannerTimeText(c.log), c.scanner);
+        EXPECT_EQ(test::ToScannerTimeText(c.log), c.scanner);
         EXPECT_EQ(TimeStampToDateTime(c.scanner), TimeStampToDateTime(c.log)) << c.log;
+        EXPECT_EQ(Parts(ScanTimeOf(c.log)), Parts(ParseScannerTime(c.scanner))) << c.log;
     }
-    EXPECT_EQ(ToScannerTimeText("02:05:09 PM 03/07/24"), "02:05:09 PM 03/07/24");
+    EXPECT_EQ(test::ToScannerTimeText("02:05:09 PM 03/07/24"), "02:05:09 PM 03/07/24");
+    // An hour of 24 or more in a log time text comes back from its scanner time text 12 less.
+    EXPECT_EQ(test::ToScannerTimeText("07.03.2024 30:05:09"), "18:05:09 PM 03/07/0024");
+    EXPECT_EQ(Parts(ScanTimeOf("07.03.2024 30:05:09")), "2024-3-7 18:5:9");
 
-    EXPECT_EQ(FormatLinearDate("02:05:09 PM 03/07/24"), "07/03/2024-14:05");
-    EXPECT_EQ(FormatLinearDate("02:05:09 PM 00/07/24"), "07/00/2024-14:05");
+    struct DateCase { const char* timeStamp; const char* date; };
+    const DateCase dates[] = {
+        {"02:05:09 PM 03/07/24", "07/03/2024-14:05"},
+        {"02:05:09 PM 00/07/24", "07/00/2024-14:05"},
+        {"07.03.2024 14:05:09", "07/03/2024-14:05"},
+        {"07.03.0024 00:00:00", "07/03/0024-00:00"},
+        {"-1.03.2024 14:05:09", "-01/03/2024-14:05"},
+    };
+    for (const DateCase& c : dates) {
+        EXPECT_EQ(test::FormatLinearDate(test::ToScannerTimeText(c.timeStamp)), c.date) << c.timeStamp;
+        EXPECT_EQ(LinearDate(c.timeStamp), c.date) << c.timeStamp;
+    }
 }
 
 TEST(ScannerTime, LogTimeFollowsTheTimeSeparator)
@@ -91,7 +113,7 @@ TEST(RecordFromPacket, TakesBarcodeAndTime)
         EXPECT_EQ(raw, c.raw);
         EXPECT_EQ(record.Barcode, c.record);
         EXPECT_EQ(record.PersonNumber, 42);
-        EXPECT_EQ(record.TimeStamp, "02:05:09 PM 03/07/24");
+        EXPECT_EQ(Parts(record.Time), "2024-3-7 14:5:9");
     }
 }
 

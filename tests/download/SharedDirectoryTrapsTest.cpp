@@ -170,9 +170,11 @@ public:
                 test::ScriptedDriver driver;
                 TSymbolReader reader(driver);
                 reader.OnMessage = [&](const std::string& text) { texts.push_back(text); };
+                reader.LinearFileName = dir_ + "Linear.txt";
                 if (!reader.ImportFromDirectory(dir_ + "import"))
                     return Unexpected;
-                return reader.Records.size() == 2 ? Followed : reader.Records.size() == 1 ? Ignored : Unexpected;
+                const std::size_t lines = SplitLines(ReadBytes(dir_ + "Linear.txt")).size();
+                return lines == 2 ? Followed : lines == 1 ? Ignored : Unexpected;
             }
             case Kind::Registration:
                 RegisterProgramLocation("/opt/barvik/barvik");

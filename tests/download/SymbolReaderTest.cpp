@@ -329,7 +329,7 @@ TEST_F(SymbolReaderTest, AppendingCompletesTheLastLineEnd)
     auto reader = MakeReader(driver);
     for (const Case& c : cases) {
         WriteBytes(LinearFile(), c.before);
-        reader->Records = {{"1", 42, "02:05:09 PM 03/07/24"}};
+        reader->Records = {{"1", 42, {2024, 3, 7, 14, 5, 9, 0}}};
         reader->WriteLinearFile();
         EXPECT_EQ(ReadBytes(LinearFile()), c.after) << c.before;
     }
@@ -371,7 +371,7 @@ TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
     auto reader = MakeReader(driver);
     constexpr int kAppends = 40;
     for (int i = 0; i < kAppends; ++i) {
-        reader->Records.push_back({"2" + std::to_string(100000 + i), 42, "02:05:09 PM 03/07/24"});
+        reader->Records.push_back({"2" + std::to_string(100000 + i), 42, {2024, 3, 7, 14, 5, 9, 0}});
         reader->WriteLinearFile();
     }
     BetweenOpenAndLockHook = nullptr;

@@ -1,0 +1,118 @@
+// "barvik importieren DIR": the program itself, copied into a fresh program directory and run
+// without a display, imports a directory as "Aus Dateien" would.
+#include "app/CommandLine.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace barvik {
+namespace {
+
+class CommandLineImportTest : public ::testing::Test {
+protected:
+    CommandLineImportTest()
+    {
+        std::filesystem::copy_file(BARVIK_BINARY, dir_ / "barvik");
+        test::WriteBytes(dir_ / "barvik.ini", "[DeviceIDMapping]\r\n1A2003F100B=42\r\nB0B=7\r\n");
+        test::WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nAutodownload=False\r\n");
+        std::filesystem::create_directories(dir_ / "import");
+    }
+
+    // Runs the program in its directory with the arguments (quoted for the shell by the caller).
+    int Run(const std::string& arguments)
+    {
+        const std::string command = "cd '" + dir_.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./barvik " +
+                                    arguments + " >stdout.txt 2>stderr.txt </dev/null";
+        const int status = std::system(command.c_str());
+        output = test::ReadBytes(dir_ / "stdout.txt");
+        errors = test::ReadBytes(dir_ / "stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<std::string> InfoLogs() const
+    {
+        std::vector<std::string> logs;
+        std::error_code noLogDirectory;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "Log", noLogDirectory))
+            if (entry.path().filename().string().ends_with("_Downloadinfo.txt"))
+                logs.push_back(test::ReadBytes(entry.path().string()));
+        return logs;
+    }
+
+    test::TempDir dir_;
+    std::string output;
+    std::string errors;
+};
+
+// Two raw device logs of one scanner (day by day, also when the day has fewer digits), one of them
+// with a byte-order mark, and a file of person numbers copied from Windows.
+TEST_F(CommandLineImportTest, ImportsTheDirectoryWithMessagesLinearFileAndInfoLog)
+{
+    test::WriteBytes(dir_ / "import/2024_10_1-1A2003F100B.txt", "1A2003F100B - 01.10.2024 09:00:00 - 31\r\n");
+    test::WriteBytes(dir_ / "import/2024_3_7-1A2003F100B.txt", "\xEF\xBB\xBF"
+                                                               "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n"
+                                                               "1A2003F100B - 07.03.2024 14:05:40 - 217\r\n"
+                                                               "1A2003F100B - 07.03.2024 14:06:00 - Zeit gesetzt\r\n");
+    test::WriteBytes(dir_ / "import/Personen.TXT", "7 - 07.03.2024 16:30:00 - 2888888\r\n");
+    test::WriteBytes(dir_ / "import/notes.log", "7 - 07.03.2024 16:30:00 - 2999999\r\n");
+
+    EXPECT_EQ(Run("IMPORTIEREN import"), kExitOk) << errors;
+    EXPECT_EQ(output, "Person 42: 2 Barcodes erfolgreich geladen.\n"
+                      "Person 42: 1 Barcodes erfolgreich geladen.\n"
+                      "Person 7: 1 Barcodes erfolgreich geladen.\n"
+                      "Manueller Download durchgef\xC3\xBChrt\n");
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(test::ReadBytes(dir_ / "Linear.txt"), "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                                    "AB-01/10/2024-09:00-1000042-3100000000000000-2000000-00-00\r\n"
+                                                    "LG-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n");
+    EXPECT_EQ(InfoLogs(), std::vector<std::string>{"Person 42: 2 Barcodes erfolgreich geladen.\r\n"
+                                                   "Person 42: 1 Barcodes erfolgreich geladen.\r\n"
+                                                   "Person 7: 1 Barcodes erfolgreich geladen.\r\n"
+                                                   "Manueller Download durchgef\xFChrt\r\n"});
+}
+
+TEST_F(CommandLineImportTest, UnreadableFileEndsWithStatusOneAndNothingWritten)
+{
+    test::WriteBytes(dir_ / "Linear.txt", "AB-01/01/2024-08:00-1000001-3000000000000000-2000000-00-00\r\n");
+    test::WriteBytes(dir_ / "import/a.txt", "42 - 07.03.2024 14:05:09 - 31234\r\n");
+    ASSERT_EQ(mkfifo((dir_ / "import/b.txt").c_str(), 0600), 0); // no writer: a reader would wait forever
+
+    EXPECT_EQ(Run("importieren import"), kExitRunFailed);
+    EXPECT_EQ(output, "Der Import ist abgebrochen. In die Linear-Datei wurde nichts geschrieben.\n");
+    EXPECT_NE(errors.find("Datei \"import/b.txt\" kann nicht gelesen werden. Der Pfad ist keine gew\xC3\xB6hnliche Datei"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(test::ReadBytes(dir_ / "Linear.txt"), "AB-01/01/2024-08:00-1000001-3000000000000000-2000000-00-00\r\n");
+    EXPECT_TRUE(InfoLogs().empty());
+}
+
+TEST_F(CommandLineImportTest, NothingToImportEmptyDirectoryMissingSettingsAndUsage)
+{
+    EXPECT_EQ(Run("importieren import"), kExitOk);
+    EXPECT_EQ(output, "Kein Ger\xC3\xA4t gefunden.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Linear.txt"));
+    EXPECT_EQ(InfoLogs(), std::vector<std::string>{"Kein Ger\xE4t gefunden.\r\n"});
+
+    EXPECT_EQ(Run("importieren 'no such folder'"), kExitRunFailed);
+    EXPECT_NE(errors.find("Das Verzeichnis \"no such folder\" gibt es nicht."), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "no such folder"));
+    EXPECT_EQ(InfoLogs().size(), 1u);
+
+    EXPECT_EQ(Run("importieren"), kExitStartFailed);
+    EXPECT_NE(errors.find("importieren VERZEICHNIS"), std::string::npos) << errors;
+    EXPECT_EQ(Run("--help"), kExitOk);
+    EXPECT_NE(output.find("importieren VERZEICHNIS"), std::string::npos) << output;
+
+    test::WriteBytes(dir_ / "import/a.txt", "42 - 07.03.2024 14:05:09 - 31234\r\n");
+    std::filesystem::remove(dir_ / "Setting.Ini");
+    EXPECT_EQ(Run("importieren import"), kExitSettingsMissing);
+    EXPECT_NE(errors.find("Setting.Ini"), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Linear.txt"));
+}
+
+} // namespace
+} // namespace barvik
