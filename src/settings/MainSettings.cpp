@@ -27,6 +27,14 @@ bool ReadPortTicked(int port) { return ReadLocalBool(kComPortsSection, PortKey(p
 
 std::string ReadPortDevice(int port) { return ReadLocalString(kPortDeviceSection, PortKey(port), DefaultPortDevice(port)); }
 
+std::optional<int> ReadWakeUpMilliseconds()
+{
+    const int milliseconds = StrToIntDef(Trim(ReadOptionalLocalString(kPortDeviceSection, kWakeUpTimeKey, "")), 0);
+    if (milliseconds < 1 || milliseconds > kMaxWakeUpMilliseconds)
+        return std::nullopt;
+    return milliseconds;
+}
+
 std::string ReadLinearFileName()
 {
     return ReadLocalString(kLinearSection, kLinearFileNameKey, DefaultLinearFileName());
