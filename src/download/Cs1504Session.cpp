@@ -19,7 +19,8 @@ constexpr seconds kSetTimeTolerance{5};
 
 steady_clock::duration WireTime(std::size_t bytes)
 {
-    return duration_cast<steady_clock::duration>(duration<double>(static_cast<double>(bytes) * cs1504::kSecondsPerByte));
+    const duration<double> seconds(static_cast<double>(bytes) * cs1504::kSecondsPerByte);
+    return duration_cast<steady_clock::duration>(seconds);
 }
 
 // An answer came but could not be used: worth one more try once the line is quiet.

@@ -70,39 +70,54 @@ Reply Endless()
     return reply;
 }
 
-std::vector<std::string> Repeated(const std::string& frame, std::size_t count) { return std::vector<std::string>(count, frame); }
+std::vector<std::string> Repeated(const std::string& frame, std::size_t count)
+{
+    return std::vector<std::string>(count, frame);
+}
 
-// A scanner played by a script on a clock that only the line moves: every wait here is counted,
-// none is waited.
-class Cs1504SessionTest : public ::testing::Test {
-protected:
-    Cs1504Session NewSession(Cs1504Timing timing = {})
+// A scanner session over a scripted line, on a clock that only the line moves: every wait is
+// counted, none is waited. The replies answer the commands in turn.
+struct ScriptedScanner {
+    explicit ScriptedScanner(std::vector<Reply> replies = {}, Cs1504Timing timing = {})
+        : session(line, clock.Function(), timing,
+                  [this](const std::string& what, const std::string& text) { trace.push_back(what + " = " + text); })
     {
-        return Cs1504Session(line_, clock_.Function(), timing, [this](const std::string& what, const std::string& text) {
-            trace_.push_back(what + " = " + text);
-        });
+        for (Reply& reply : replies)
+            line.Then(std::move(reply));
     }
+    ScriptedScanner(const ScriptedScanner&) = delete; // the session holds on to the line and the trace
+    ScriptedScanner& operator=(const ScriptedScanner&) = delete;
+    // The frames written, without the DTR pulses.
     std::vector<std::string> Written() const
     {
-        std::vector<std::string> frames = line_.Log();
+        std::vector<std::string> frames = line.Log();
         std::erase(frames, "DTR");
         return frames;
     }
+    // The wire trace but for the frames.
     std::vector<std::string> Notes() const
     {
         std::vector<std::string> notes;
-        for (const std::string& line : trace_)
-            if (!line.starts_with("gesendet") && !line.starts_with("empfangen"))
-                notes.push_back(line);
+        for (const std::string& entry : trace)
+            if (!entry.starts_with("gesendet") && !entry.starts_with("empfangen"))
+                notes.push_back(entry);
         return notes;
     }
 
-    test::ManualClock clock_;
-    test::ScriptedLine line_{clock_};
-    std::vector<std::string> trace_;
+    test::ManualClock clock;
+    test::ScriptedLine line{clock};
+    std::vector<std::string> trace;
+    Cs1504Session session;
 };
 
-TEST_F(Cs1504SessionTest, WakeUpTriesUntilItsBoundRunsOut)
+// A scanner that wakes at once, then gives the replies.
+ScriptedScanner Awake(std::vector<Reply> replies, std::uint8_t status = cs1504::kStatusNormal)
+{
+    replies.insert(replies.begin(), Answer(Interrogated(status)));
+    return ScriptedScanner(std::move(replies));
+}
+
+TEST(Cs1504Session, WakeUpTriesUntilItsBoundRunsOut)
 {
     struct Case {
         const char* name;
@@ -138,29 +153,26 @@ TEST_F(Cs1504SessionTest, WakeUpTriesUntilItsBoundRunsOut)
          kScannerWrongChecksum, 9, milliseconds(450), milliseconds(500)},
     };
     for (const Case& c : cases) {
-        test::ManualClock clock;
-        test::ScriptedLine line(clock);
-        for (const Reply& reply : c.replies)
-            line.Then(reply);
         Cs1504Timing timing;
         timing.wakeUpTime = c.wakeUpTime;
-        Cs1504Session session(line, clock.Function(), timing, [](const std::string&, const std::string&) {});
-        EXPECT_EQ(session.WakeUp(), c.expected) << c.name;
-        EXPECT_GE(clock.Elapsed(), c.atLeast) << c.name;
-        EXPECT_LE(clock.Elapsed(), c.atMost) << c.name;
+        ScriptedScanner scanner(c.replies, timing);
+        EXPECT_EQ(scanner.session.WakeUp(), c.expected) << c.name;
+        EXPECT_GE(scanner.clock.Elapsed(), c.atLeast) << c.name;
+        EXPECT_LE(scanner.clock.Elapsed(), c.atMost) << c.name;
         std::vector<std::string> expected{"DTR"};
         const auto interrogates = Repeated(kInterrogate, c.interrogates);
         expected.insert(expected.end(), interrogates.begin(), interrogates.end());
-        EXPECT_EQ(line.Log(), expected) << c.name;
+        EXPECT_EQ(scanner.line.Log(), expected) << c.name;
     }
 }
 
-TEST_F(Cs1504SessionTest, AfterAFailedWakeUpEveryCallFailsAtOnce)
+TEST(Cs1504Session, AfterAFailedWakeUpEveryCallFailsAtOnce)
 {
-    auto session = NewSession();
+    ScriptedScanner scanner;
+    Cs1504Session& session = scanner.session;
     ASSERT_EQ(session.WakeUp(), kScannerNoAnswer);
-    const auto after = clock_.Elapsed();
-    const std::size_t written = Written().size();
+    const auto after = scanner.clock.Elapsed();
+    const std::size_t written = scanner.Written().size();
     std::uint8_t id[cs1504::kDeviceIdLength];
     std::uint8_t clock[cs1504::kTimeLength];
     EXPECT_EQ(session.DeviceId(id), kScannerNoAnswer);
@@ -170,22 +182,22 @@ TEST_F(Cs1504SessionTest, AfterAFailedWakeUpEveryCallFailsAtOnce)
     EXPECT_EQ(session.ClearScans(), kScannerNoAnswer);
     EXPECT_EQ(session.Status(), kScannerNoAnswer);
     session.PowerDown(); // nothing to power down
-    EXPECT_EQ(clock_.Elapsed(), after);
-    EXPECT_EQ(Written().size(), written);
+    EXPECT_EQ(scanner.clock.Elapsed(), after);
+    EXPECT_EQ(scanner.Written().size(), written);
 }
 
-TEST_F(Cs1504SessionTest, LineThatCannotBeWrittenEndsTheWakeUp)
+TEST(Cs1504Session, LineThatCannotBeWrittenEndsTheWakeUp)
 {
-    line_.FailWrites();
-    auto session = NewSession();
-    EXPECT_EQ(session.WakeUp(), kPortWriteFailed);
-    EXPECT_EQ(clock_.Elapsed(), milliseconds(0));
+    ScriptedScanner scanner;
+    scanner.line.FailWrites();
+    EXPECT_EQ(scanner.session.WakeUp(), kPortWriteFailed);
+    EXPECT_EQ(scanner.clock.Elapsed(), milliseconds(0));
 }
 
 // Each fault in the get-barcodes answer, with the default waits: its code, how often the scans were
 // asked for, and the longest the read may take. A broken answer is asked for once more once the line
 // is quiet; silence is not, so that an empty cradle costs no more.
-TEST_F(Cs1504SessionTest, ReadFaultsFailWithTheirCodeWithinTheirDeadline)
+TEST(Cs1504Session, ReadFaultsFailWithTheirCodeWithinTheirDeadline)
 {
     struct Case {
         const char* name;
@@ -208,47 +220,37 @@ TEST_F(Cs1504SessionTest, ReadFaultsFailWithTheirCodeWithinTheirDeadline)
         {"never ends", {Endless()}, kScannerAnswerCut, 1, milliseconds(10000)},
     };
     for (const Case& c : cases) {
-        test::ManualClock clock;
-        test::ScriptedLine line(clock);
-        line.Then(Answer(Interrogated()));
-        for (const Reply& reply : c.replies)
-            line.Then(reply);
-        Cs1504Session session(line, clock.Function(), {}, [](const std::string&, const std::string&) {});
-        ASSERT_EQ(session.WakeUp(), 0);
-        const milliseconds start = clock.Elapsed();
-        EXPECT_EQ(session.FetchScans(), c.expected) << c.name;
-        EXPECT_LE(clock.Elapsed() - start, c.atMost) << c.name;
-        std::vector<std::string> expected{"DTR", kInterrogate};
+        ScriptedScanner scanner = Awake(c.replies);
+        ASSERT_EQ(scanner.session.WakeUp(), 0);
+        const milliseconds start = scanner.clock.Elapsed();
+        EXPECT_EQ(scanner.session.FetchScans(), c.expected) << c.name;
+        EXPECT_LE(scanner.clock.Elapsed() - start, c.atMost) << c.name;
+        std::vector<std::string> expected{kInterrogate};
         const auto requests = Repeated(kGetBarcodes, c.requests);
         expected.insert(expected.end(), requests.begin(), requests.end());
-        EXPECT_EQ(line.Log(), expected) << c.name;
+        EXPECT_EQ(scanner.Written(), expected) << c.name;
     }
 }
 
 // A broken answer whose bytes keep coming: the scans are asked for again only once they have stopped.
-TEST_F(Cs1504SessionTest, RetryWaitsUntilTheLineIsQuiet)
+TEST(Cs1504Session, RetryWaitsUntilTheLineIsQuiet)
 {
-    line_.Then(Answer(Interrogated()));
     Reply trailing = Garbage();
     for (int i = 1; i <= 10; ++i)
         trailing.push_back({milliseconds(10 + 30 * i), Bytes{0x55}});
-    line_.Then(trailing);
-    line_.Then(Answer(Scans({"7"})));
-    auto session = NewSession();
-    EXPECT_EQ(session.FetchScans(), 1);
-    ASSERT_EQ(line_.WriteTimes().size(), 3u);
+    ScriptedScanner scanner = Awake({trailing, Answer(Scans({"7"}))});
+    EXPECT_EQ(scanner.session.FetchScans(), 1);
+    const auto& times = scanner.line.WriteTimes();
+    ASSERT_EQ(times.size(), 3u);
     // The last stray byte came 310 ms after the request, then 50 ms of quiet.
-    EXPECT_GE(line_.WriteTimes()[2] - line_.WriteTimes()[1], milliseconds(360));
-    EXPECT_LE(line_.WriteTimes()[2] - line_.WriteTimes()[1], milliseconds(400));
+    EXPECT_GE(times[2] - times[1], milliseconds(360));
+    EXPECT_LE(times[2] - times[1], milliseconds(400));
 }
 
-TEST_F(Cs1504SessionTest, DownloadsAndClears)
+TEST(Cs1504Session, DownloadsAndClears)
 {
-    line_.Then(Answer(Interrogated()));
-    line_.Then(Answer(Scans({"0042", "31234"})));
-    line_.Then(Answer({}));
-    line_.Then(Answer({}));
-    auto session = NewSession();
+    ScriptedScanner scanner = Awake({Answer(Scans({"0042", "31234"})), Answer({}), Answer({})});
+    Cs1504Session& session = scanner.session;
     EXPECT_EQ(session.FetchScans(), 2);
     EXPECT_EQ(session.FetchScans(), 2); // one exchange serves the data check and the read
     ASSERT_NE(session.Scan(1), nullptr);
@@ -260,14 +262,16 @@ TEST_F(Cs1504SessionTest, DownloadsAndClears)
     EXPECT_EQ(session.ClearScans(), 0);
     EXPECT_EQ(session.Scan(0), nullptr);
     session.PowerDown();
-    EXPECT_EQ(Written(), (std::vector<std::string>{kInterrogate, kGetBarcodes, kClear, kPowerDown}));
-    EXPECT_EQ(trace_.front(), "gesendet = " + kInterrogate);
-    EXPECT_TRUE(trace_[1].starts_with("empfangen = 06 02 01 00 00 00 01 A2 00 3F 10 0B ")) << trace_[1];
+    EXPECT_EQ(scanner.Written(), (std::vector<std::string>{kInterrogate, kGetBarcodes, kClear, kPowerDown}));
+    EXPECT_EQ(scanner.line.Log().front(), "DTR");
+    EXPECT_EQ(scanner.trace.front(), "gesendet = " + kInterrogate);
+    EXPECT_TRUE(scanner.trace[1].starts_with("empfangen = 06 02 01 00 00 00 01 A2 00 3F 10 0B ")) << scanner.trace[1];
+    EXPECT_TRUE(scanner.Notes().empty());
 }
 
 // The scanner confirms the time it has set. A clock that ticked on, or a low-battery mark in the
 // second, still counts as set; the difference is kept in the wire trace.
-TEST_F(Cs1504SessionTest, SetTimeAcceptsAConfirmationAFewSecondsOff)
+TEST(Cs1504Session, SetTimeAcceptsAConfirmationAFewSecondsOff)
 {
     struct Case {
         const char* name;
@@ -289,24 +293,16 @@ TEST_F(Cs1504SessionTest, SetTimeAcceptsAConfirmationAFewSecondsOff)
         {"low-battery mark for the second", {6, 0xFF, 5, 14, 7, 3, 24}, 0, {}, cs1504::kStatusBatteryLow},
     };
     for (const Case& c : cases) {
-        test::ManualClock clock;
-        test::ScriptedLine line(clock);
-        line.Then(Answer(Interrogated()));
-        line.Then(Answer(c.confirmed));
-        std::vector<std::string> notes;
-        Cs1504Session session(line, clock.Function(), {}, [&notes](const std::string& what, const std::string& text) {
-            if (what != "gesendet" && what != "empfangen")
-                notes.push_back(what + " = " + text);
-        });
-        EXPECT_EQ(session.SetClock(kSentTime), c.expected) << c.name;
-        EXPECT_EQ(notes, c.notes) << c.name;
-        EXPECT_EQ(session.Status(), c.status) << c.name;
-        EXPECT_EQ(line.Log().back(), kSetTime);
+        ScriptedScanner scanner = Awake({Answer(c.confirmed)});
+        EXPECT_EQ(scanner.session.SetClock(kSentTime), c.expected) << c.name;
+        EXPECT_EQ(scanner.Notes(), c.notes) << c.name;
+        EXPECT_EQ(scanner.session.Status(), c.status) << c.name;
+        EXPECT_EQ(scanner.Written().back(), kSetTime);
     }
 }
 
 // A clock second of 0xFF marks a low battery: the clock reads with second 0 and the status says so.
-TEST_F(Cs1504SessionTest, GetTimeReadsTheLowBatteryMarkAsASoundTime)
+TEST(Cs1504Session, GetTimeReadsTheLowBatteryMarkAsASoundTime)
 {
     struct Case {
         const char* name;
@@ -319,20 +315,16 @@ TEST_F(Cs1504SessionTest, GetTimeReadsTheLowBatteryMarkAsASoundTime)
         {"clock may be impaired", {6, 0xFF, 59, 9, 8, 3, 24}, {0, 59, 9, 8, 3, 24}, cs1504::kStatusBatteryLow},
     };
     for (const Case& c : cases) {
-        test::ManualClock clock;
-        test::ScriptedLine line(clock);
-        line.Then(Answer(Interrogated()));
-        line.Then(Answer(c.answer));
-        Cs1504Session session(line, clock.Function(), {}, [](const std::string&, const std::string&) {});
+        ScriptedScanner scanner = Awake({Answer(c.answer)});
         std::uint8_t read[cs1504::kTimeLength] = {};
-        EXPECT_EQ(session.GetClock(read), 0) << c.name;
+        EXPECT_EQ(scanner.session.GetClock(read), 0) << c.name;
         EXPECT_EQ(Bytes(read, read + 6), c.clock) << c.name;
-        EXPECT_EQ(session.Status(), c.status) << c.name;
-        EXPECT_EQ(line.Log().back(), kGetTime);
+        EXPECT_EQ(scanner.session.Status(), c.status) << c.name;
+        EXPECT_EQ(scanner.Written().back(), kGetTime);
     }
 }
 
-TEST_F(Cs1504SessionTest, BatteryLowFromTheStatusOrAScanTime)
+TEST(Cs1504Session, BatteryLowFromTheStatusOrAScanTime)
 {
     struct Case {
         const char* name;
@@ -346,28 +338,21 @@ TEST_F(Cs1504SessionTest, BatteryLowFromTheStatusOrAScanTime)
         {"scan second 63", cs1504::kStatusNormal, cs1504::kScanSecondBatteryLow, cs1504::kStatusBatteryLow},
     };
     for (const Case& c : cases) {
-        test::ManualClock clock;
-        test::ScriptedLine line(clock);
-        line.Then(Answer(Interrogated(c.status)));
         DateTimeParts time = kScanTime;
         time.second = c.scanSecond;
-        line.Then(Answer(Scans({"1", "2"}, time)));
-        Cs1504Session session(line, clock.Function(), {}, [](const std::string&, const std::string&) {});
-        EXPECT_EQ(session.FetchScans(), 2) << c.name;
-        EXPECT_EQ(session.Status(), c.expected) << c.name;
+        ScriptedScanner scanner = Awake({Answer(Scans({"1", "2"}, time))}, c.status);
+        EXPECT_EQ(scanner.session.FetchScans(), 2) << c.name;
+        EXPECT_EQ(scanner.session.Status(), c.expected) << c.name;
     }
 }
 
 // An answer that came too late is dropped before the next request, so it cannot pass for its answer.
-TEST_F(Cs1504SessionTest, LateAnswerIsDroppedBeforeTheNextRequest)
+TEST(Cs1504Session, LateAnswerIsDroppedBeforeTheNextRequest)
 {
-    line_.Then(Answer(Interrogated()));
-    line_.Then(AnswerAfter(seconds(3), Scans({"1"})));
-    line_.Then(Answer({6, 9, 5, 14, 7, 3, 24}));
-    auto session = NewSession();
-    EXPECT_EQ(session.FetchScans(), kScannerNoAnswer);
-    clock_.MoveTo(clock_.Now() + seconds(2)); // the late answer has come meanwhile
-    EXPECT_EQ(session.SetClock(kSentTime), 0);
+    ScriptedScanner scanner = Awake({AnswerAfter(seconds(3), Scans({"1"})), Answer({6, 9, 5, 14, 7, 3, 24})});
+    EXPECT_EQ(scanner.session.FetchScans(), kScannerNoAnswer);
+    scanner.clock.MoveTo(scanner.clock.Now() + seconds(2)); // the late answer has come meanwhile
+    EXPECT_EQ(scanner.session.SetClock(kSentTime), 0);
 }
 
 } // namespace

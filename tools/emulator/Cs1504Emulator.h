@@ -25,7 +25,17 @@ struct EmulatedScan {
 // records one after another, never the end. The battery marks are what a scanner with a low battery
 // may send: ClockBatteryMark the clock's second as 0xFF in the set-time and get-time answers,
 // ScanBatteryMark every scan's second as 63.
-enum class EmulatorFault { None, NoAnswer, LateAnswer, WrongCrc, Truncated, Garbage, Endless, ClockBatteryMark, ScanBatteryMark };
+enum class EmulatorFault {
+    None,
+    NoAnswer,
+    LateAnswer,
+    WrongCrc,
+    Truncated,
+    Garbage,
+    Endless,
+    ClockBatteryMark,
+    ScanBatteryMark
+};
 
 struct EmulatorConfig {
     std::array<std::uint8_t, cs1504::kDeviceIdLength> deviceId{0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
