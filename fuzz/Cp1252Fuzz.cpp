@@ -1,6 +1,6 @@
 // The Windows-1252 codec: every byte string survives decoding and encoding byte for byte, and any
 // text (malformed UTF-8 included) encodes to bytes that decode and encode to themselves.
-#include "FuzzFile.h"
+#include "FuzzCheck.h"
 #include "platform/Cp1252.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The way of a scanner's answer down to the Linear file: frame checks for every command, the
 // records of a get-barcodes answer, each record as a packet made into a scan, and the scans grouped
 // into Linear lines.
-#include "FuzzFile.h"
+#include "FuzzCheck.h"
 #include "download/Cs1504Protocol.h"
 #include "download/Cs1504SerialDriver.h"
 #include "download/LinearLines.h"

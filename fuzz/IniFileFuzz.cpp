@@ -1,7 +1,6 @@
-// The INI parser and writer: any file loads and reads; a key written stays readable after the file
-// is written and loaded again, and writing what was loaded gives the same bytes again.
-#include "FuzzFile.h"
-#include "platform/FileHelpers.h"
+// The INI parser and writer: any bytes load and read; a key written stays readable after the bytes
+// written are loaded again, and writing what was loaded gives the same bytes again.
+#include "FuzzCheck.h"
 #include "settings/MemIniFile.h"
 
 #include <cstdint>
@@ -9,26 +8,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace barvik;
-    static const std::string path = fuzz::FuzzFilePath("Setting.Ini");
-    fuzz::WriteFuzzFile(path, data, size);
-    {
-        TMemIniFile ini(path);
-        StringList values;
-        for (const char* section : {"Allgemein", "Com-Ports", "DeviceIDMapping", ""}) {
-            ini.ReadSectionValues(section, values);
-            ini.ReadString(section, "Com1", "False");
-        }
-        ini.WriteString("Allgemein", "Sprache", "STD");
-        ini.UpdateFile();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    TMemIniFile ini("Setting.Ini", bytes);
+    StringList values;
+    for (const char* section : {"Allgemein", "Com-Ports", "DeviceIDMapping", ""}) {
+        ini.ReadSectionValues(section, values);
+        ini.ReadString(section, "Com1", "False");
     }
-    const std::string written = ReadFileBytes(path);
-    {
-        TMemIniFile again(path);
-        if (again.ReadString("Allgemein", "Sprache", "") != "STD")
-            fuzz::Broken("ein geschriebener Schlüssel ist nach dem Laden nicht mehr zu lesen");
-        again.UpdateFile();
-    }
-    if (ReadFileBytes(path) != written)
+    ini.WriteString("Allgemein", "Sprache", "STD");
+    const std::string written = ini.Bytes();
+
+    TMemIniFile again("Setting.Ini", written);
+    if (again.ReadString("Allgemein", "Sprache", "") != "STD")
+        fuzz::Broken("ein geschriebener Schlüssel ist nach dem Laden nicht mehr zu lesen");
+    if (again.Bytes() != written)
         fuzz::Broken("die INI-Datei ändert sich beim zweiten Schreiben");
     return 0;
 }

@@ -1,7 +1,6 @@
-// The language-file reader and writer: any file loads; what the writer makes of the texts loads
+// The language-file reader and writer: any bytes load; what the writer makes of the texts loads
 // again to the same keys and translations (but for NUL characters, which the writer drops).
-#include "FuzzFile.h"
-#include "platform/FileHelpers.h"
+#include "FuzzCheck.h"
 #include "translation/LanguageFile.h"
 
 #include <algorithm>
@@ -32,24 +31,18 @@ void WithoutNuls(barvik::StringList& keys, barvik::StringList& translations)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace barvik;
-    static const std::string input = fuzz::FuzzFilePath("barvik_message.EN");
-    static const std::string output = fuzz::FuzzFilePath("barvik.EN");
-    fuzz::WriteFuzzFile(input, data, size);
     StringList keys;
     StringList translations;
-    std::int64_t date = 0;
-    TextFileEncoding encoding{};
-    LoadLanguageFile(input, false, keys, translations, date, encoding);
+    TextFileEncoding encoding =
+        ParseLanguageFile(std::string_view(reinterpret_cast<const char*>(data), size), keys, translations);
+    const TextFileEncoding read = encoding;
+    const std::string written = LanguageFileBytes(keys, translations, encoding);
 
-    fuzz::WriteFuzzFile(output, data, 0); // an empty language file, as loading leaves a missing one
-    WriteLanguageFile(output, keys, translations, FileLastWriteTime(output), encoding);
     StringList reloadedKeys;
     StringList reloadedTranslations;
-    TextFileEncoding reloadedEncoding{};
-    LoadLanguageFile(output, true, reloadedKeys, reloadedTranslations, date, reloadedEncoding);
     // A Windows-1252 file whose bytes are also valid UTF-8 is read as UTF-8, by design; such a file
     // may turn into one when the writer leaves out what made it invalid UTF-8 before.
-    if (reloadedEncoding != encoding)
+    if (ParseLanguageFile(written, reloadedKeys, reloadedTranslations) != read)
         return 0;
     WithoutNuls(keys, translations);
     if (reloadedKeys != keys)

@@ -1,6 +1,6 @@
 // The packed scan time and the scan time texts: packing undoes unpacking for every 32-bit value; a
 // time in the clock's range survives its scanner time text; any text parses without harm.
-#include "FuzzFile.h"
+#include "FuzzCheck.h"
 #include "download/Cs1504Protocol.h"
 #include "download/ScannerTime.h"
 #include "platform/Error.h"

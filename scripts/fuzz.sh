@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/ and runs each for a while (seconds per target: first argument, default 30), starting
 # from the seed corpus in fuzz/corpus/. What a run finds stays in build-fuzz/corpus/ for the next.
-# A finding is written to build-fuzz/findings/ and ends the script with an error.
+# A finding is written to build-fuzz/findings/ and ends the script with an error; once fixed, keep it
+# in fuzz/corpus/<target>/, where every ordinary test run replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}

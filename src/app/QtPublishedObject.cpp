@@ -1,6 +1,7 @@
 #include "app/QtPublishedObject.h"
 
 #include "app/CommonDialogs.h"
+#include "controls/QtText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -12,9 +13,6 @@
 
 namespace barvik {
 namespace {
-
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
-std::string FromQt(const QString& text) { return text.toStdString(); }
 
 class ListWidgetItems : public PublishedStrings {
 public:

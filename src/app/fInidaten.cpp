@@ -1,8 +1,10 @@
 #include "app/fInidaten.h"
 
+#include "app/DesignFont.h"
 #include "app/QtPublishedObject.h"
 #include "app/QtWindowPlacement.h"
 #include "app/ScannerIcon.h"
+#include "controls/QtText.h"
 #include "platform/NameValueList.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
@@ -10,7 +12,6 @@
 #include "settings/SettingsFiles.h"
 #include "settings/WindowLayouts.h"
 
-#include <QFont>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -28,8 +29,6 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kPortColumns = 4;
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
-
 } // namespace
 
 TfmInidaten::TfmInidaten(QWidget* mainWindow, TSymbolReader& reader, TPortDevices& portDevices)
@@ -46,9 +45,7 @@ void TfmInidaten::CreateControls()
     setObjectName(QStringLiteral("fmInidaten"));
     setWindowTitle(QStringLiteral("Inidaten"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    UseDesignFont(*this);
     setMinimumSize(kDesignWidth, kDesignHeight);
 
     Panel1 = new QWidget(this);

@@ -1,10 +1,12 @@
 #include "app/fMain.h"
 
 #include "app/CommandLine.h"
+#include "app/DesignFont.h"
 #include "app/QtPublishedObject.h"
 #include "app/QtTranslations.h"
 #include "app/QtWindowPlacement.h"
 #include "app/fInidaten.h"
+#include "controls/QtText.h"
 #include "download/DownloadInfoLog.h"
 #include "platform/Error.h"
 #include "platform/MonotonicClock.h"
@@ -18,7 +20,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFont>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -49,8 +50,6 @@ constexpr int kTimerIntervalMs = 250;
 constexpr std::int64_t kTidyIntervalMs = 60000;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
 constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
-
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
@@ -122,10 +121,7 @@ void TfmMain::CreateControls()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(kDesignWidth, kDesignHeight);
-    // The control sizes were laid out for an 8 pt sans-serif font; larger ones would clip the captions.
-    QFont font(QStringLiteral("Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    UseDesignFont(*this);
 
     const auto button = [this](const char* name, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);

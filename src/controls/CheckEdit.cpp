@@ -2,6 +2,7 @@
 
 #include "controls/CalendarDates.h"
 #include "controls/PopUp.h"
+#include "controls/QtText.h"
 
 #include "platform/DateTimeParsing.h"
 #include "platform/FormatSettings.h"
@@ -18,9 +19,6 @@
 
 namespace barvik {
 namespace {
-
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
-std::string FromQt(const QString& text) { return text.toStdString(); }
 
 bool IsEnterKey(const QKeyEvent* event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
 

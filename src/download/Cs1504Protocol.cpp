@@ -191,11 +191,21 @@ std::string ScannerTimeText(const DateTimeParts& t)
            ZeroPad(t.month, 2) + "/" + ZeroPad(t.day, 2) + "/" + ZeroPad(t.year - 2000, 2);
 }
 
+bool ScanMarksBatteryLow(std::span<const std::uint8_t> record)
+{
+    if (record.size() < 1 + kMinimumRecordRest)
+        return false;
+    return UnpackTime(PackedTimeFromBytes(record.last<kPackedTimeLength>())).second == kScanSecondBatteryLow;
+}
+
 void WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength> packedTime, std::span<char> text)
 {
     if (text.empty())
         return;
-    const std::string formatted = ScannerTimeText(UnpackTime(PackedTimeFromBytes(packedTime)));
+    DateTimeParts time = UnpackTime(PackedTimeFromBytes(packedTime));
+    if (time.second == kScanSecondBatteryLow)
+        time.second = 0;
+    const std::string formatted = ScannerTimeText(time);
     const std::size_t length = std::min(formatted.size(), text.size() - 1);
     std::copy_n(formatted.begin(), length, text.begin());
     text[length] = '\0';

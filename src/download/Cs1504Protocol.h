@@ -29,6 +29,11 @@ inline constexpr std::uint8_t kStartOfText = 0x02;
 inline constexpr std::uint8_t kStatusNormal = 0;
 inline constexpr std::uint8_t kStatusBatteryLow = 22;
 
+// A scanner with a low battery may say so in its time bytes: its clock's second as 0xFF (the clock
+// may be impaired), a scan's second as 63. Neither is a time.
+inline constexpr std::uint8_t kClockSecondBatteryLow = 0xFF;
+inline constexpr int kScanSecondBatteryLow = 63;
+
 inline constexpr std::size_t kDeviceIdLength = 8;
 inline constexpr std::size_t kSoftwareVersionLength = 8;
 inline constexpr std::size_t kTimeLength = 6; // second, minute, hour, day, month, year - 2000
@@ -86,7 +91,10 @@ std::string HexText(std::span<const std::uint8_t> bytes);
 
 // The driver's time text: "hh:mm:ss AM mm/dd/yy", 12-hour clock, year counted from 2000.
 std::string ScannerTimeText(const DateTimeParts& time);
-// csp2TimeStamp2Str: the time text of a packed scan time into text, cut to fit and zero-terminated.
+// Whether a stored scan (length byte first) carries the low-battery mark in its time.
+bool ScanMarksBatteryLow(std::span<const std::uint8_t> record);
+// csp2TimeStamp2Str: the time text of a packed scan time into text, cut to fit and zero-terminated;
+// a second marking a low battery reads as 00.
 void WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength> packedTime, std::span<char> text);
 
 // The clock as csp2SetTime and the set-time command carry it: second, minute, hour, day, month,

@@ -4,9 +4,20 @@
 
 namespace barvik {
 
-void TPortDevices::Read(int port) { paths_[port] = ReadPortDevice(port); }
+void TPortDevices::Read(int port)
+{
+    paths_[port] = ReadPortDevice(port);
+    if (const std::optional<int> wakeUp = ReadWakeUpMilliseconds())
+        wakeUpTime_ = std::chrono::milliseconds(*wakeUp);
+    else
+        wakeUpTime_.reset();
+}
 
-void TPortDevices::Clear() { paths_.clear(); }
+void TPortDevices::Clear()
+{
+    paths_.clear();
+    wakeUpTime_.reset();
+}
 
 std::string TPortDevices::PathOf(int port) const
 {
@@ -14,9 +25,9 @@ std::string TPortDevices::PathOf(int port) const
     return found == paths_.end() ? "" : found->second;
 }
 
-std::function<std::string(int)> TPortDevices::Resolver() const
+std::function<PortDevice(int)> TPortDevices::Resolver() const
 {
-    return [this](int port) { return PathOf(port); };
+    return [this](int port) { return PortDevice(PathOf(port), wakeUpTime_); };
 }
 
 } // namespace barvik

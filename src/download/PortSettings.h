@@ -1,10 +1,23 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace barvik {
+
+// What the driver needs to know of a COM port: its serial device and, where the settings give one,
+// how long a scanner on it may take to wake.
+struct PortDevice {
+    PortDevice(std::string devicePath = {}, std::optional<std::chrono::milliseconds> wakeUp = {})
+        : path(std::move(devicePath)), wakeUpTime(wakeUp)
+    {
+    }
+    std::string path;
+    std::optional<std::chrono::milliseconds> wakeUpTime;
+};
 
 // Which serial device stands for each ticked COM port. The window reads the devices with the other
 // main settings, inside its own settings batch, and the driver asks the table when it opens a
@@ -12,17 +25,18 @@ namespace barvik {
 class TPortDevices {
 public:
     // Inside a settings batch: reads the port's device from Setting.Ini, writing a missing entry
-    // back with its default.
+    // back with its default, and the wake-up time that holds for every port.
     void Read(int port);
     void Clear();
     // The device read for the port; empty for a port that was not read, which the driver reports
     // as no device rather than guessing one (the default of COM1 is often the machine's console).
     std::string PathOf(int port) const;
-    // PathOf of this table, for the driver.
-    std::function<std::string(int)> Resolver() const;
+    // The port's device and wake-up time, for the driver.
+    std::function<PortDevice(int)> Resolver() const;
 
 private:
     std::map<int, std::string> paths_;
+    std::optional<std::chrono::milliseconds> wakeUpTime_;
 };
 
 } // namespace barvik

@@ -20,6 +20,11 @@ std::string ReadLocalString(const std::string& section, const std::string& key, 
     return IniReadString(Local(), kShowError, section, key, defaultValue);
 }
 
+std::string ReadOptionalLocalString(const std::string& section, const std::string& key, const std::string& defaultValue)
+{
+    return Local() != nullptr ? Local()->ReadString(section, key, defaultValue) : defaultValue;
+}
+
 bool ReadLocalBool(const std::string& section, const std::string& key, bool defaultValue)
 {
     return IniReadBool(Local(), kShowError, section, key, defaultValue);

@@ -14,6 +14,8 @@ void ShowSettingsError(const std::string& text);
 
 std::string ReadLocalString(const std::string& section, const std::string& key, const std::string& defaultValue);
 bool ReadLocalBool(const std::string& section, const std::string& key, bool defaultValue);
+// The same as ReadLocalString, but a missing key stays missing: for settings that only a few need.
+std::string ReadOptionalLocalString(const std::string& section, const std::string& key, const std::string& defaultValue);
 void WriteLocalString(const std::string& section, const std::string& key, const std::string& value);
 void WriteLocalBool(const std::string& section, const std::string& key, bool value);
 void EraseLocalSection(const std::string& section);

@@ -8,11 +8,18 @@
 
 namespace barvik {
 
+IniText ParseIniText(std::string_view bytes)
+{
+    DecodedTextFile file = DecodeTextFile(bytes);
+    return {SplitLines(file.text), file.encoding};
+}
+
+std::string IniTextBytes(IniText& text) { return EncodeTextFile(JoinLinesCrLf(text.lines), text.encoding); }
+
 IniText ReadIniText(const std::string& path)
 {
     try {
-        DecodedTextFile file = DecodeTextFile(ReadFileBytes(path));
-        return {SplitLines(file.text), file.encoding};
+        return ParseIniText(ReadFileBytes(path));
     } catch (const FileError& e) {
         if (e.ErrorNumber() == ENOENT)
             return {};
@@ -22,7 +29,7 @@ IniText ReadIniText(const std::string& path)
 
 void WriteIniText(const std::string& path, IniText& text)
 {
-    ReplaceFileAtomically(path, EncodeTextFile(JoinLinesCrLf(text.lines), text.encoding));
+    ReplaceFileAtomically(path, IniTextBytes(text));
 }
 
 bool ParseSectionHeader(std::string_view line, std::string& name)

@@ -37,12 +37,17 @@ struct IniText {
     TextFileEncoding encoding = TextFileEncoding::Cp1252;
 };
 
+// The lines of an INI file's bytes, and the encoding they are in.
+IniText ParseIniText(std::string_view bytes);
+// The bytes of the lines, each ending in CR LF, in the text's encoding (which becomes UTF-8 when a
+// line needs it).
+std::string IniTextBytes(IniText& text);
+
 // None when the file does not exist. A file that exists but cannot be read throws Error
 // "Datei "<path>" kann nicht gelesen werden. <reason>".
 IniText ReadIniText(const std::string& path);
 
-// Replaces the file atomically with the lines, each ending in CR LF, in the text's encoding (which
-// becomes UTF-8 when a line needs it). Throws FileError.
+// Replaces the file atomically with the text's bytes. Throws FileError.
 void WriteIniText(const std::string& path, IniText& text);
 
 // Recognises "[name]" as Windows does: after leading blanks a "[", and the name runs up to the

@@ -32,6 +32,14 @@ std::string ReadPortDevice(int port) { return ReadLocalString(kPortDeviceSection
 
 int ReadInfoLogDays() { return std::max(0, StrToIntDef(ReadSetting(kInfoLogDays), 0)); }
 
+std::optional<int> ReadWakeUpMilliseconds()
+{
+    const int milliseconds = StrToIntDef(Trim(ReadOptionalLocalString(kPortDeviceSection, kWakeUpTimeKey, "")), 0);
+    if (milliseconds < 1 || milliseconds > kMaxWakeUpMilliseconds)
+        return std::nullopt;
+    return milliseconds;
+}
+
 std::string ReadLinearFileName()
 {
     return ReadLocalString(kLinearSection, kLinearFileNameKey, DefaultLinearFileName());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace barvik {
@@ -37,6 +38,10 @@ inline constexpr int kComPortCount = 40;
 inline constexpr const char* kComPortsSection = "Com-Ports";
 // [Com-Geräte] Com<n>: the serial device that stands for COM port n, by default /dev/ttyS<n-1>.
 inline constexpr const char* kPortDeviceSection = "Com-Geräte";
+// [Com-Geräte] Aufwachzeit: how many milliseconds a sleeping scanner may take to answer, for slow
+// scanners; read only when present, and only from 1 to kMaxWakeUpMilliseconds.
+inline constexpr const char* kWakeUpTimeKey = "Aufwachzeit";
+inline constexpr int kMaxWakeUpMilliseconds = 60000;
 // [Linear] FileName: the Linear file, by default Linear.txt in the program's directory.
 inline constexpr const char* kLinearSection = "Linear";
 inline constexpr const char* kLinearFileNameKey = "FileName";
@@ -53,6 +58,8 @@ std::string ReadSetting(const GlobalText& setting);
 
 bool ReadPortTicked(int port);
 std::string ReadPortDevice(int port);
+// The wake-up time in milliseconds; none when the setting is missing or out of range.
+std::optional<int> ReadWakeUpMilliseconds();
 std::string ReadLinearFileName();
 // Days to keep the download info logs; 0 keeps them all.
 int ReadInfoLogDays();

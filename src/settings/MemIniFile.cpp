@@ -36,9 +36,15 @@ std::string JoinAroundEquals(std::string_view line)
 
 } // namespace
 
-TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName))
+TMemIniFile::TMemIniFile(std::string fileName) : TMemIniFile(fileName, ReadIniText(fileName)) {}
+
+TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes)
+    : TMemIniFile(std::move(fileName), ParseIniText(bytes))
 {
-    const IniText text = ReadIniText(FileName());
+}
+
+TMemIniFile::TMemIniFile(std::string fileName, const IniText& text) : TCustomIniFile(std::move(fileName))
+{
     encoding_ = text.encoding;
     for (const std::string& rawLine : text.lines) {
         const std::string line = Trim(rawLine);
@@ -119,12 +125,7 @@ void TMemIniFile::UpdateFile()
     // settings every few seconds all day.
     if (!changed_)
         return;
-    IniText text{{}, encoding_};
-    for (const Section& s : sections_) {
-        text.lines.push_back("[" + s.name + "]");
-        text.lines.insert(text.lines.end(), s.lines.begin(), s.lines.end());
-        text.lines.emplace_back();
-    }
+    IniText text = Text();
     try {
         WriteIniText(FileName(), text);
         encoding_ = text.encoding;
@@ -132,6 +133,23 @@ void TMemIniFile::UpdateFile()
     } catch (const FileError& e) {
         throw Error(FormatText("Datei \"%s\" kann nicht erstellt werden. %s", {e.Path(), e.Reason()}));
     }
+}
+
+IniText TMemIniFile::Text() const
+{
+    IniText text{{}, encoding_};
+    for (const Section& s : sections_) {
+        text.lines.push_back("[" + s.name + "]");
+        text.lines.insert(text.lines.end(), s.lines.begin(), s.lines.end());
+        text.lines.emplace_back();
+    }
+    return text;
+}
+
+std::string TMemIniFile::Bytes() const
+{
+    IniText text = Text();
+    return IniTextBytes(text);
 }
 
 } // namespace barvik

@@ -15,6 +15,8 @@ class TMemIniFile : public TCustomIniFile {
 public:
     // A missing file gives an empty image; one that cannot be read throws Error naming it.
     explicit TMemIniFile(std::string fileName);
+    // The image of the bytes, standing for the named file, which stays untouched until UpdateFile.
+    TMemIniFile(std::string fileName, std::string_view bytes);
 
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& defaultValue) override;
@@ -28,8 +30,12 @@ public:
     // Throws Error "Datei "<path>" kann nicht erstellt werden. <reason>"; the file then keeps its
     // content.
     void UpdateFile();
+    // The bytes UpdateFile writes.
+    std::string Bytes() const;
 
 private:
+    TMemIniFile(std::string fileName, const IniText& text);
+    IniText Text() const;
     struct Section {
         std::string name;
         StringList lines;

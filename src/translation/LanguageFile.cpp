@@ -59,13 +59,29 @@ std::size_t TranslationsInFile(const std::string& fileName)
 {
     StringList keys;
     StringList translations;
-    ParseRecords(DecodeTextFile(ReadFileBytes(fileName)).text, keys, translations);
+    ParseLanguageFile(ReadFileBytes(fileName), keys, translations);
     return CountTranslations(translations);
 }
 
 std::string WrittenField(const std::string& text) { return QuoteCsvField(DecodeLineBreaks(text)); }
 
 } // namespace
+
+TextFileEncoding ParseLanguageFile(std::string_view bytes, StringList& keys, StringList& translations)
+{
+    DecodedTextFile file = DecodeTextFile(bytes);
+    ParseRecords(std::move(file.text), keys, translations);
+    return file.encoding;
+}
+
+std::string LanguageFileBytes(const StringList& keys, const StringList& translations, TextFileEncoding& encoding)
+{
+    std::string content;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        content += WrittenField(keys[i]) + kSeparator + WrittenField(translations[i]) + "\r\n";
+    return EncodeTextFile(content, encoding);
+}
+
 
 namespace {
 
@@ -100,9 +116,7 @@ void LoadLanguageFile(const std::string& fileName, bool readOnly, StringList& ke
         CreateEmptyFile(fileName);
     }
     date = FileLastWriteTime(fileName);
-    DecodedTextFile file = DecodeTextFile(ReadFileBytes(fileName));
-    encoding = file.encoding;
-    ParseRecords(std::move(file.text), keys, translations);
+    encoding = ParseLanguageFile(ReadFileBytes(fileName), keys, translations);
 }
 
 void WriteLanguageFile(const std::string& fileName, const StringList& keys, const StringList& translations,
@@ -110,13 +124,10 @@ void WriteLanguageFile(const std::string& fileName, const StringList& keys, cons
 {
     if (FileLastWriteTime(fileName) != date)
         return;
-    std::string content;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        content += WrittenField(keys[i]) + kSeparator + WrittenField(translations[i]) + "\r\n";
     try {
         if (CountTranslations(translations) < TranslationsInFile(fileName))
             return;
-        ReplaceFileAtomically(fileName, EncodeTextFile(content, encoding));
+        ReplaceFileAtomically(fileName, LanguageFileBytes(keys, translations, encoding));
     } catch (const Error&) {
         // A language file that cannot be written only loses the texts recorded in this run.
     }

@@ -18,6 +18,12 @@ std::string FormLanguageFileName(const std::string& code);
 std::string MessageLanguageFileName(const std::string& code);
 std::string ReportLanguageFileName(const std::string& code);
 
+// Appends the records of a language file's bytes to the lists; returns the encoding of the bytes.
+TextFileEncoding ParseLanguageFile(std::string_view bytes, StringList& keys, StringList& translations);
+// The bytes of a language file holding the records, in the encoding (which becomes UTF-8 when a text
+// needs it). NUL characters are left out.
+std::string LanguageFileBytes(const StringList& keys, const StringList& translations, TextFileEncoding& encoding);
+
 // Appends the file's records to the lists; a missing file is created empty (unless readOnly, then
 // nothing is read). date receives the file's last-write time (0 when nothing was opened), encoding
 // the encoding it is kept in. Throws when the file can be neither opened nor created, or cannot be

@@ -7,9 +7,9 @@
 #include "settings/SettingsFiles.h"
 #include "settings/WindowLayouts.h"
 #include "support/LockHolder.h"
+#include "support/ProgramDirectory.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScriptedDriver.h"
-#include "support/TempDir.h"
 
 #include <QtTest>
 #include <condition_variable>
@@ -114,15 +114,14 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<test::CurrentDirectoryScope> cwd_;
-    std::unique_ptr<test::RecordingUserInterface> ui_;
+    std::unique_ptr<test::ProgramDirectory> program_;
+    test::RecordingUserInterface* ui_ = nullptr;
     TimerWatchingDriver driver_;
     TPortDevices portDevices_;
     TDateTime now_ = 0;
     std::int64_t monotonic_ = 0;
 
-    std::string Path(const std::string& name) const { return dir_->Path() + name; }
+    std::string Path(const std::string& name) const { return program_->Path(name); }
     void Settings(const std::string& local)
     {
         test::WriteBytes(Path("Setting.Ini"), local);
@@ -167,11 +166,8 @@ private:
 private slots:
     void init()
     {
-        dir_ = std::make_unique<test::TempDir>();
-        cwd_ = std::make_unique<test::CurrentDirectoryScope>(dir_->Path());
-        ui_ = std::make_unique<test::RecordingUserInterface>();
-        SetProgramFile(Path("Barvik"));
-        InitializeSettingsModule();
+        program_ = std::make_unique<test::ProgramDirectory>();
+        ui_ = &program_->Ui();
         now_ = EncodeDateTime(kStart);
         SetClock([this] { return DecodeDateTime(now_); });
         SetMonotonicClock([this] { return monotonic_; });
@@ -186,11 +182,8 @@ private slots:
     {
         SetClock({});
         SetMonotonicClock({});
-        FinalizeSettingsModule();
-        SetProgramFile("");
-        ui_.reset();
-        cwd_.reset();
-        dir_.reset();
+        ui_ = nullptr;
+        program_.reset();
     }
 
     void buttonStates_data()

@@ -7,9 +7,9 @@
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
 #include "settings/WindowLayouts.h"
+#include "support/ProgramDirectory.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ShortTiming.h"
-#include "support/TempDir.h"
 
 #include <QtTest>
 #include <filesystem>
@@ -20,15 +20,14 @@ class SettingsDialogTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<test::CurrentDirectoryScope> cwd_;
-    std::unique_ptr<test::RecordingUserInterface> ui_;
+    std::unique_ptr<test::ProgramDirectory> program_;
+    test::RecordingUserInterface* ui_ = nullptr;
     std::unique_ptr<Cs1504Emulator> scanner_;
     std::unique_ptr<TPortDevices> portDevices_;
     std::unique_ptr<Cs1504SerialDriver> driver_;
     std::unique_ptr<TSymbolReader> reader_;
 
-    std::string Path(const std::string& name) const { return dir_->Path() + name; }
+    std::string Path(const std::string& name) const { return program_->Path(name); }
     // The lines of one section of a settings file as it is on disk.
     StringList Section(const std::string& file, const std::string& name) const
     {
@@ -54,11 +53,8 @@ private:
 private slots:
     void init()
     {
-        dir_ = std::make_unique<test::TempDir>();
-        cwd_ = std::make_unique<test::CurrentDirectoryScope>(dir_->Path());
-        ui_ = std::make_unique<test::RecordingUserInterface>();
-        SetProgramFile(Path("Barvik"));
-        InitializeSettingsModule();
+        program_ = std::make_unique<test::ProgramDirectory>();
+        ui_ = &program_->Ui();
         scanner_ = std::make_unique<Cs1504Emulator>(EmulatorConfig{});
         test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=" + scanner_->DevicePath() +
                                                   "\r\nCom32=" + Path("no-such-device") + "\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
@@ -75,11 +71,8 @@ private slots:
         driver_.reset();
         portDevices_.reset();
         scanner_.reset();
-        FinalizeSettingsModule();
-        SetProgramFile("");
-        ui_.reset();
-        cwd_.reset();
-        dir_.reset();
+        ui_ = nullptr;
+        program_.reset();
     }
 
     void captionsFitTheirButtons_data()

@@ -7,11 +7,20 @@
 namespace barvik::cs1504 {
 namespace {
 
-TEST(Cs1504Protocol, CrcTestVectorAndInterrogateFrame)
+// The test vector, and frames that other programs for this scanner build, CRC included.
+TEST(Cs1504Protocol, FramesAndTheirCrc)
 {
     const Bytes bytes{0x01, 0x02, 0x00};
     EXPECT_EQ(Crc16(bytes), 0x9FDE);
-    EXPECT_EQ(BuildFrame(kInterrogate, {}), (Bytes{0x01, 0x02, 0x00, 0x9F, 0xDE}));
+    struct Case { std::uint8_t first; Bytes data; const char* frame; };
+    const Case cases[] = {
+        {kInterrogate, {}, "01 02 00 9F DE"},
+        {kClearBarcodes, {}, "02 02 00 9F 2E"},
+        {kGetTime, {}, "0A 02 00 5D AF"},
+        {0x04, {0x01, 0x01}, "04 02 01 01 00 D7 7B"}, // set defaults, with one data byte in their reading
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HexText(BuildFrame(c.first, c.data)), c.frame);
 }
 
 TEST(Cs1504Protocol, PackedTimeOverItsWholeRange)
@@ -52,6 +61,24 @@ TEST(Cs1504Protocol, ScannerTimeTextReadsBackAsTheSameTime)
         EXPECT_EQ(TimeStampToDateTime(c.text), EncodeDateTime(c.time)) << c.text;
     }
     EXPECT_EQ(TimeStampToDateTime(ScannerTimeText({2024, 13, 7, 25, 0, 0, 0})), 0); // stays invalid
+}
+
+// A scan second of 63 marks a low battery: the scan's time text takes second 0, never an impossible time.
+TEST(Cs1504Protocol, LowBatteryMarkInAScanTime)
+{
+    struct Case { int second; bool marked; const char* text; };
+    const Case cases[] = {
+        {59, false, "02:05:59 PM 03/07/24"},
+        {kScanSecondBatteryLow, true, "02:05:00 PM 03/07/24"},
+    };
+    for (const Case& c : cases) {
+        const Bytes record = EncodeRecord(0x16, "42", {2024, 3, 7, 14, 5, c.second, 0});
+        EXPECT_EQ(ScanMarksBatteryLow(record), c.marked) << c.second;
+        char text[32];
+        WriteTimeStampText(std::span<const std::uint8_t, kPackedTimeLength>(record.data() + record.size() - 4, 4), text);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_NE(TimeStampToDateTime(text), 0);
+    }
 }
 
 Bytes Answer(std::initializer_list<std::uint8_t> data) { return BuildFrame(kAcknowledge, Bytes(data)); }

@@ -5,8 +5,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "settings/SettingsFiles.h"
-#include "support/RecordingUserInterface.h"
-#include "support/TempDir.h"
+#include "support/ProgramDirectory.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,8 +19,6 @@ protected:
 
     EngineFixture()
     {
-        SetProgramFile(dir_ / "Barvik");
-        InitializeSettingsModule();
         WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nSprache=STD\r\n");
         WriteBytes(dir_ / "Barvik.ini", "");
         SetClock([] { return kNow; });
@@ -29,8 +26,6 @@ protected:
     ~EngineFixture() override
     {
         SetClock({});
-        FinalizeSettingsModule();
-        SetProgramFile("");
     }
 
     std::unique_ptr<TSymbolReader> MakeReader(Csp2Driver& driver, StringList ports = {"1"})
@@ -45,9 +40,9 @@ protected:
     std::string LinearFile() const { return dir_ / "Linear.txt"; }
     std::string RawLog(const std::string& name) const { return dir_ / ("Log/" + name); }
 
-    TempDir dir_;
-    CurrentDirectoryScope cwd_{dir_.Path()};
-    RecordingUserInterface ui_;
+    ProgramDirectory program_;
+    const TempDir& dir_ = program_.Dir();
+    RecordingUserInterface& ui_ = program_.Ui();
     std::vector<std::string> messages;
 };
 

@@ -367,7 +367,14 @@ TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
             _exit(1);
         }
     }
-    BetweenOpenAndLockHook = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    // The first openings wait between open and lock, so that the other run removes the file in
+    // between; the later ones do not, or the appends would wait for a moment when it does not.
+    static int widened;
+    widened = 0;
+    BetweenOpenAndLockHook = [] {
+        if (widened++ < 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     auto reader = MakeReader(driver);
     constexpr int kAppends = 40;
     for (int i = 0; i < kAppends; ++i) {

@@ -1,4 +1,5 @@
 #include "platform/Error.h"
+#include "platform/FileHelpers.h"
 #include "settings/MemIniFile.h"
 #include "support/TempDir.h"
 
@@ -91,6 +92,12 @@ TEST_F(MemIniFileTest, EncodingOfTheFileIsKept)
         f.WriteString(c.section, "Com32", c.value);
         f.UpdateFile();
         EXPECT_EQ(ReadBytes(path_), c.out) << c.name;
+
+        // The same from bytes to bytes, with no file touched.
+        TMemIniFile image(path_ + ".neu", c.in);
+        image.WriteString(c.section, "Com32", c.value);
+        EXPECT_EQ(image.Bytes(), c.out) << c.name;
+        EXPECT_FALSE(FileExists(path_ + ".neu")) << c.name;
     }
 }
 

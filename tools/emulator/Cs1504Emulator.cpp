@@ -40,6 +40,18 @@ void MakeRaw(int fd)
     }
 }
 
+// A pseudo-terminal keeps no parity but remembers odd parity asked of it, and then refuses the same
+// request from the next program that opens it. Forgotten whenever the line is idle, so that any
+// program can open the scanner again and again.
+void ForgetParity(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) == 0 && (t.c_cflag & (PARENB | PARODD)) != 0) {
+        t.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+}
+
 } // namespace
 
 Cs1504Emulator::Cs1504Emulator(EmulatorConfig config) : config_(std::move(config))
@@ -155,8 +167,10 @@ void Cs1504Emulator::Run()
     std::uint8_t buffer[4096];
     while (!stop_) {
         pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0)
+        if (poll(&p, 1, 20) <= 0) {
+            ForgetParity(slave_);
             continue;
+        }
         const ssize_t got = read(master_, buffer, sizeof buffer);
         if (got <= 0) {
             std::this_thread::sleep_for(milliseconds(5));
@@ -229,7 +243,10 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
     case cs1504::kGetBarcodes:
         data.insert(data.end(), config_.deviceId.begin(), config_.deviceId.end());
         for (const EmulatedScan& scan : config_.scans) {
-            const cs1504::Bytes record = cs1504::EncodeRecord(scan.symbology, scan.barcode, scan.time);
+            DateTimeParts time = scan.time;
+            if (FaultFor(code) == EmulatorFault::ScanBatteryMark)
+                time.second = cs1504::kScanSecondBatteryLow;
+            const cs1504::Bytes record = cs1504::EncodeRecord(scan.symbology, scan.barcode, time);
             data.insert(data.end(), record.begin(), record.end());
         }
         return data;
@@ -237,12 +254,16 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
         const auto t = cs1504::FrameData(command);
         SetClock(cs1504::ClockFromBytes(t.subspan(1).first<cs1504::kTimeLength>()));
         data.assign(t.begin(), t.end());
+        if (FaultFor(code) == EmulatorFault::ClockBatteryMark)
+            data[1] = cs1504::kClockSecondBatteryLow;
         return data;
     }
     case cs1504::kGetTime: {
         data.push_back(cs1504::kAcknowledge);
         const auto time = cs1504::ClockBytes(ClockNowLocked());
         data.insert(data.end(), time.begin(), time.end());
+        if (FaultFor(code) == EmulatorFault::ClockBatteryMark)
+            data[1] = cs1504::kClockSecondBatteryLow;
         return data;
     }
     default: // what a real scanner does with an unknown command is not known; this one stays silent
@@ -250,12 +271,17 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
     }
 }
 
+EmulatorFault Cs1504Emulator::FaultFor(std::uint8_t command) const
+{
+    return !config_.faultOnlyFor || *config_.faultOnlyFor == command ? config_.fault : EmulatorFault::None;
+}
+
 void Cs1504Emulator::Send(cs1504::Bytes frame, std::uint8_t command)
 {
-    const EmulatorFault fault =
-        !config_.faultOnlyFor || *config_.faultOnlyFor == command ? config_.fault : EmulatorFault::None;
-    switch (fault) {
-    case EmulatorFault::None: break;
+    switch (FaultFor(command)) {
+    case EmulatorFault::None:
+    case EmulatorFault::ClockBatteryMark:
+    case EmulatorFault::ScanBatteryMark: break;
     case EmulatorFault::NoAnswer: return;
     case EmulatorFault::LateAnswer: std::this_thread::sleep_for(config_.lateBy); break;
     case EmulatorFault::WrongCrc: frame.back() ^= 0xFF; break;

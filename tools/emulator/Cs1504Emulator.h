@@ -22,8 +22,20 @@ struct EmulatedScan {
 };
 
 // Ways the emulated scanner can misbehave, for tests. Endless: the answer's start, then well-formed
-// records one after another, never the end.
-enum class EmulatorFault { None, NoAnswer, LateAnswer, WrongCrc, Truncated, Garbage, Endless };
+// records one after another, never the end. The battery marks are what a scanner with a low battery
+// may send: ClockBatteryMark the clock's second as 0xFF in the set-time and get-time answers,
+// ScanBatteryMark every scan's second as 63.
+enum class EmulatorFault {
+    None,
+    NoAnswer,
+    LateAnswer,
+    WrongCrc,
+    Truncated,
+    Garbage,
+    Endless,
+    ClockBatteryMark,
+    ScanBatteryMark
+};
 
 struct EmulatorConfig {
     std::array<std::uint8_t, cs1504::kDeviceIdLength> deviceId{0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
@@ -70,6 +82,7 @@ public:
 private:
     void Run();
     void Handle(const cs1504::Bytes& command);
+    EmulatorFault FaultFor(std::uint8_t command) const;
     std::optional<cs1504::Bytes> AnswerData(const cs1504::Bytes& command);
     void Send(cs1504::Bytes frame, std::uint8_t command);
     void Write(const cs1504::Bytes& bytes);

@@ -25,7 +25,8 @@ const char* const kUsage = R"(Aufruf: cs1504-emulator [Optionen]
   --scans DATEI        Scans aus einer Datei: je Zeile "CODE [TT.MM.JJJJ hh:mm:ss]", # für Kommentare
   --link PFAD          legt einen symbolischen Verweis PFAD auf das Gerät an
   --paced              antwortet mit der echten Leitungsgeschwindigkeit (9600 Baud)
-  --fault ART          none, no-answer, late, wrong-crc, truncated, garbage, endless
+  --fault ART          none, no-answer, late, wrong-crc, truncated, garbage, endless,
+                       battery-clock (Sekunde der Uhr 0xFF), battery-scans (Sekunde der Scans 63)
   --sleep N            schläft beim Start, die ersten N Interrogates bleiben unbeantwortet
 Beendet sich mit Strg+C oder SIGTERM.
 )";
@@ -75,6 +76,8 @@ EmulatorFault ParseFault(const std::string& name)
     if (name == "truncated") return EmulatorFault::Truncated;
     if (name == "garbage") return EmulatorFault::Garbage;
     if (name == "endless") return EmulatorFault::Endless;
+    if (name == "battery-clock") return EmulatorFault::ClockBatteryMark;
+    if (name == "battery-scans") return EmulatorFault::ScanBatteryMark;
     Fail("unbekannte Störung \"" + name + "\"");
 }
 

@@ -1,7 +1,7 @@
 #include "controls/CheckEdit.h"
 #include "controls/LumoDtCal.h"
 #include "controls/PopUp.h"
-#include "support/RecordingUserInterface.h"
+#include "support/EditWindow.h"
 
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -22,11 +22,9 @@ class CalendarPopupTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<test::EditWindow> form_;
     TEnhEdit* edit_ = nullptr;
     QLineEdit* next_ = nullptr;
-    TFormatSettings savedFormats_;
-    std::unique_ptr<test::RecordingUserInterface> ui_;
 
     tCalendarPopUpWindow* OpenPopup(TDateTime date)
     {
@@ -44,27 +42,14 @@ private:
 private slots:
     void init()
     {
-        savedFormats_ = FormatSettings();
-        ForceGermanFormats();
-        SetClock([] { return kNow; });
-        ui_ = std::make_unique<test::RecordingUserInterface>();
-        window_ = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window_.get());
-        edit_ = new TEnhEdit(window_.get());
-        next_ = new QLineEdit(window_.get());
-        layout->addWidget(edit_);
-        layout->addWidget(next_);
-        window_->move(100, 100);
-        window_->show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        form_ = std::make_unique<test::EditWindow>(kNow);
+        edit_ = form_->edit;
+        next_ = form_->next;
+        QVERIFY(form_->Show());
     }
     void cleanup()
     {
-        window_.reset();
-        ui_.reset();
-        SetClock({});
-        FormatSettings() = savedFormats_;
+        form_.reset();
     }
 
     void PickReportsOnceAndHides()

@@ -1,5 +1,5 @@
 #include "controls/CheckEdit.h"
-#include "support/RecordingUserInterface.h"
+#include "support/EditWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,11 +22,10 @@ class EnhEditTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<test::EditWindow> form_;
     TEnhEdit* edit_ = nullptr;
     QLineEdit* next_ = nullptr; // where the focus goes when the edit is left
-    std::unique_ptr<test::RecordingUserInterface> ui_;
-    TFormatSettings savedFormats_;
+    test::RecordingUserInterface* ui_ = nullptr;
 
     void Enter()
     {
@@ -43,29 +42,18 @@ private:
 private slots:
     void init()
     {
-        savedFormats_ = FormatSettings();
-        ForceGermanFormats();
+        form_ = std::make_unique<test::EditWindow>(kNow);
         FormatSettings().LongTimeFormat = "hh:nn:ss";
-        SetClock([] { return kNow; });
-        ui_ = std::make_unique<test::RecordingUserInterface>();
-        window_ = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window_.get());
-        edit_ = new TEnhEdit(window_.get());
-        next_ = new QLineEdit(window_.get());
-        layout->addWidget(edit_);
-        layout->addWidget(next_);
-        window_->show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        edit_ = form_->edit;
+        next_ = form_->next;
+        ui_ = &form_->ui;
+        QVERIFY(form_->Show());
         Enter();
     }
 
     void cleanup()
     {
-        window_.reset();
-        ui_.reset();
-        SetClock({});
-        FormatSettings() = savedFormats_;
+        form_.reset();
     }
 
     void typedKeysAreFilteredAndRefusedOnesBeep()
@@ -212,8 +200,8 @@ private slots:
         Mode(static_cast<tCheckMode>(mode));
         edit_->CheckProperties()->SetErrorAction({eDoNotExit});
         QTest::keyClicks(edit_, typed);
-        auto* button = new QPushButton(QStringLiteral("OK"), window_.get());
-        window_->layout()->addWidget(button);
+        auto* button = new QPushButton(QStringLiteral("OK"), form_->Window());
+        form_->Window()->layout()->addWidget(button);
         button->show();
         QSignalSpy clicks(button, &QPushButton::clicked);
         ui_->beeps.clear();

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "download/ByteStream.h"
+#include "download/Cs1504Protocol.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace barvik {
+
+// How long waking a sleeping scanner may take, unless the settings give a port another bound. How
+// long a real scanner needs is not known; this is what an empty cradle costs on every pass.
+inline constexpr std::chrono::milliseconds kDefaultWakeUpTime{2000};
+
+// How long the session waits for the scanner. The defaults are those for a scanner in its cradle;
+// tests pass shorter ones.
+struct Cs1504Timing {
+    // Every answer has one deadline, counted from its request: this much time, plus the time its
+    // bytes take on the wire as far as the answer tells its length (a get-barcodes answer of a full
+    // scanner takes seconds). A silent scanner thus costs this much, an endless answer at most the
+    // wire time of the longest frame on top.
+    std::chrono::milliseconds answerTimeout{2000};
+    // A sleeping scanner is woken by interrogating it again and again, each time waiting this long
+    // for an answer, until it answers or the wake-up time has passed.
+    std::chrono::milliseconds wakeUpTime = kDefaultWakeUpTime;
+    std::chrono::milliseconds wakeUpAnswerWait{250};
+};
+
+// One conversation with a CS1504 over a byte stream, from waking it to powering it down: each
+// command one exchange of frames, each answer read against its deadline. What the scanner told
+// (device ID, status, stored scans) is kept for the rest of the conversation. Results are 0 or the
+// driver's negative error codes.
+class Cs1504Session {
+public:
+    // Receives the wire trace: what ("gesendet", "empfangen", "Zeit_abweichend") and its text.
+    using TraceSink = std::function<void(const std::string& what, const std::string& text)>;
+
+    Cs1504Session(ByteStream& line, SessionClock clock, Cs1504Timing timing, TraceSink trace);
+
+    // Wakes the scanner once; later calls give how that ended, at once.
+    std::int32_t WakeUp();
+    // 0 normal, cs1504::kStatusBatteryLow also when the time bytes carried the low-battery marks.
+    std::int32_t Status();
+    std::int32_t DeviceId(std::span<std::uint8_t, cs1504::kDeviceIdLength> id);
+    // Fetches the stored scans once per conversation; the number of scans.
+    std::int32_t FetchScans();
+    // Scan index whole, length byte first, once fetched; nullptr for no such scan.
+    const cs1504::Bytes* Scan(std::size_t index) const;
+    std::int32_t ClearScans();
+    // Second, minute, hour, day, month, year - 2000.
+    std::int32_t SetClock(std::span<const std::uint8_t, cs1504::kTimeLength> time);
+    std::int32_t GetClock(std::span<std::uint8_t, cs1504::kTimeLength> time);
+    // Sends a scanner that was woken back to sleep; its answer is not waited for long.
+    void PowerDown();
+
+private:
+    struct Answer {
+        std::int32_t result = 0; // 0, or a negative error
+        cs1504::Bytes frame;
+    };
+
+    Answer Exchange(std::uint8_t command, std::span<const std::uint8_t> data, std::chrono::milliseconds wait);
+    std::int32_t ReceiveAnswer(std::uint8_t command, ByteStream::TimePoint requested, std::chrono::milliseconds wait,
+                               cs1504::Bytes& received);
+    bool AwaitQuietLine(ByteStream::TimePoint deadline);
+    std::int32_t ReadScans();
+    using Clock = std::array<std::uint8_t, cs1504::kTimeLength>;
+    std::optional<Clock> ClockAnswer(const Answer& answer, std::uint8_t unknownSecond);
+
+    ByteStream& line_;
+    SessionClock clock_;
+    Cs1504Timing timing_;
+    TraceSink trace_;
+    std::optional<std::int32_t> wakeUp_;
+    std::optional<std::array<std::uint8_t, cs1504::kDeviceIdLength>> deviceId_;
+    std::uint8_t status_ = cs1504::kStatusNormal; // of the interrogate answer that woke the scanner
+    bool batteryMarks_ = false;
+    std::optional<std::vector<cs1504::Bytes>> scans_;
+};
+
+} // namespace barvik
