@@ -389,7 +389,8 @@ ExclusiveFile::ExclusiveFile(std::string path, milliseconds lockWait) : path_(st
         fd_ = -1;
         if (lock == LockResult::Failed)
             ThrowFileError(path_, error);
-        if (lock == LockResult::HeldByRecordLock || (lock == LockResult::Held && steady_clock::now() >= deadline))
+        // Also a file that someone keeps replacing ends the wait: every retry counts against it.
+        if (lock == LockResult::HeldByRecordLock || steady_clock::now() >= deadline)
             ThrowFileError(path_, EWOULDBLOCK);
         if (lock == LockResult::Held)
             std::this_thread::sleep_for(kLockRetryInterval);

@@ -340,6 +340,25 @@ TEST(ExclusiveFile, FileReplacedBeforeTheLockIsOpenedAgain)
     EXPECT_EQ(ReadBytes(path), "new\r\nappended\r\n");
 }
 
+// A file that is replaced after every opening never gets locked; the wait ends at its deadline.
+TEST(ExclusiveFile, AFileReplacedAgainAndAgainEndsTheWait)
+{
+    TempDir dir;
+    static std::string replaced;
+    replaced = dir / "Linear.txt";
+    BetweenOpenAndLockHook = [] {
+        WriteBytes(replaced + ".new", "new\r\n");
+        std::rename((replaced + ".new").c_str(), replaced.c_str());
+    };
+    try {
+        ExclusiveFile file(replaced, milliseconds(100));
+        ADD_FAILURE() << "locked a file that was replaced meanwhile";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.ErrorNumber(), EWOULDBLOCK);
+    }
+    BetweenOpenAndLockHook = nullptr;
+}
+
 TEST(ExclusiveFile, RemoveDeletesTheFile)
 {
     TempDir dir;
