@@ -37,9 +37,7 @@ int main(int argc, char** argv)
     ReplaceFileAtomically(dir.Path() + "Setting.Ini", local + devices);
     ReplaceFileAtomically(dir.Path() + "Barvik.ini", "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
 
-    TPortDevices portDevices;
-    Cs1504SerialDriver driver(portDevices.Resolver());
-    TfmMain window({}, driver, portDevices);
+    TfmMain window({}, [](const TPortDevices& table) { return std::make_unique<Cs1504SerialDriver>(table.Resolver()); });
     window.show();
 
     QElapsedTimer clock;

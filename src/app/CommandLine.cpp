@@ -1,7 +1,5 @@
 #include "app/CommandLine.h"
 
-#include "download/DownloadInfoLog.h"
-#include "download/SymbolReader.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TextCompare.h"
@@ -81,41 +79,51 @@ std::string UsageText(const std::string& name, const std::string& dataDirectory)
            "     Downloadinfo) konnte nicht geschrieben werden\n";
 }
 
+namespace {
+
+// A run without a window, as the one-shot modes make it: the messages on standard output, boxes on
+// standard error, the download info log and the data directory tidied after it.
+int RunWithoutWindow(RunKind kind, const std::string& directory, const DriverFactory& drivers)
+{
+    tTranslate translator(false);
+    RunRequest request;
+    request.kind = kind;
+    request.importDirectory = directory;
+    int infoLogDays = 0;
+    const bool settingsFound = OpenSettings();
+    if (settingsFound) {
+        translator.SetLanguage(ReadSetting(kLanguage), false);
+        request.settings = ReadRunSettings();
+        infoLogDays = ReadInfoLogDays();
+        CloseSettings();
+    } else if (kind == RunKind::Import) {
+        return kExitSettingsMissing;
+    }
+    RunEvents events;
+    events.message = [](const std::string& text) { std::cout << text << std::endl; };
+    RunResult result = PerformRun(request, drivers, DownloadTexts::Translated(translator), events);
+    translator.SaveNewTexts();
+    if (!result.error.empty()) {
+        CurrentUserInterface().ShowError(result.error);
+        return kExitRunFailed;
+    }
+    SaveRunLog(result, infoLogDays, true);
+    return settingsFound ? ExitStatusOf(result) : kExitSettingsMissing;
+}
+
+} // namespace
+
+int RunCommandLineDownload(const DriverFactory& drivers) { return RunWithoutWindow(RunKind::Download, "", drivers); }
+
 // A directory that does not exist is refused rather than created, as "Aus Dateien" would: a mistyped
 // path in a script must not end as a successful run that found nothing.
-int RunCommandLineImport(const std::string& directory, Csp2Driver& driver)
+int RunCommandLineImport(const std::string& directory, const DriverFactory& drivers)
 {
     if (!DirectoryExists(directory)) {
         CurrentUserInterface().ShowError("Das Verzeichnis \"" + directory + "\" gibt es nicht.");
         return kExitRunFailed;
     }
-    TSymbolReader reader(driver);
-    if (!OpenSettings())
-        return kExitSettingsMissing;
-    reader.LinearFileName = ReadLinearFileName();
-    const int infoLogDays = ReadInfoLogDays();
-    ReadGlobalSection(kDeviceMappingSection, reader.DeviceMapping);
-    CloseSettings();
-
-    StringList messages;
-    reader.OnMessage = [&messages](const std::string& text) {
-        messages.push_back(text);
-        std::cout << text << std::endl;
-    };
-    constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
-    bool logWritten = true;
-    try {
-        const bool found = reader.ImportFromDirectory(directory);
-        reader.OnMessage(reader.Translator().TranslateText(found ? "Manueller Download durchgeführt" : "Kein Gerät gefunden.",
-                                                           kMessages));
-        const DateTimeParts now = NowParts();
-        logWritten = SaveDownloadInfoLog(messages, now);
-        TidyProgramDirectory(infoLogDays, now);
-    } catch (const std::exception& e) {
-        CurrentUserInterface().ShowError(e.what());
-        return kExitRunFailed;
-    }
-    return logWritten ? kExitOk : kExitLogFailed;
+    return RunWithoutWindow(RunKind::Import, directory, drivers);
 }
 
 std::string VersionText()

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "download/Run.h"
+
 #include <string>
 #include <vector>
 
 namespace barvik {
-
-class Csp2Driver;
-
-// Exit statuses of the one-shot modes "automatisch" and "importieren".
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRunFailed = 1;        // an error ended the download or import
-inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
-inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
-inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log could not be written
 
 // What the command line asks of the program. The first argument decides; an argument it does not
 // know opens the window, as the one-shot word in another spelling always did. "importieren" takes
@@ -29,6 +22,10 @@ std::string VersionText();
 // "barvik importieren DIR": what "Aus Dateien" does with DIR, without a window. The messages go to
 // standard output and into the download info log, boxes to standard error. Returns a kExit... status:
 // without the settings files nothing is imported; a directory that does not exist is an error.
-int RunCommandLineImport(const std::string& directory, Csp2Driver& driver);
+int RunCommandLineImport(const std::string& directory, const DriverFactory& drivers);
+
+// "barvik automatisch" where there is no display: the one download that the window would make,
+// without Qt. The same messages on standard output, the same files and the same exit statuses.
+int RunCommandLineDownload(const DriverFactory& drivers);
 
 } // namespace barvik

@@ -6,6 +6,7 @@
 #include "app/ScannerIcon.h"
 #include "controls/QtText.h"
 #include "platform/NameValueList.h"
+#include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
@@ -31,14 +32,23 @@ constexpr int kPortColumns = 4;
 
 } // namespace
 
-TfmInidaten::TfmInidaten(QWidget* mainWindow, TSymbolReader& reader, TPortDevices& portDevices)
-    : QDialog(mainWindow), reader_(reader), portDevices_(portDevices)
+TfmInidaten::TfmInidaten(QWidget* mainWindow, tTranslate& translator, DownloadTexts texts, DriverFactory drivers)
+    : QDialog(mainWindow),
+      texts_(std::move(texts)),
+      drivers_(std::move(drivers)),
+      read_(std::make_unique<TBackgroundRun>(
+          [this] { QMetaObject::invokeMethod(this, [this] { read_->Deliver(); }, Qt::QueuedConnection); }))
 {
     CreateControls();
-    FormCreate();
+    FormCreate(translator);
 }
 
-TfmInidaten::~TfmInidaten() { StoreWindowOrigin(QtPlacedWindow(this)); }
+TfmInidaten::~TfmInidaten()
+{
+    stopRead_.request_stop();
+    read_.reset();
+    StoreWindowOrigin(QtPlacedWindow(this));
+}
 
 void TfmInidaten::CreateControls()
 {
@@ -116,6 +126,8 @@ void TfmInidaten::CreateControls()
     btRemove = button(Panel1, "btRemove", "Löschen");
     btCancel = button(Panel2, "btCancel", "Abbrechen");
     btSave = button(Panel2, "btSave", "Speichern");
+    lbReading = new QLabel(Panel2);
+    lbReading->setObjectName(QStringLiteral("lbReading"));
 
     sd = new TSaveDialog(this);
     sd->setObjectName(QStringLiteral("sd"));
@@ -164,6 +176,7 @@ void TfmInidaten::LayOutControls(int width, int height)
     btRemove->setGeometry(448, 313 + down, kButtonWidth, kButtonHeight);
     btCancel->setGeometry(420, 4, kButtonWidth, kButtonHeight);
     btSave->setGeometry(496, 4, kButtonWidth, kButtonHeight);
+    lbReading->setGeometry(4, 8, 412, 17);
 
     // The inside of the list, known before Qt lays the list out.
     const int inside = wide - 2 * liComports->frameWidth() - liComports->verticalScrollBar()->sizeHint().width();
@@ -177,28 +190,31 @@ void TfmInidaten::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
 }
 
-void TfmInidaten::FormCreate()
+void TfmInidaten::FormCreate(tTranslate& translator)
 {
-    tTranslate& translator = reader_.Translator();
     QtPublishedObject self(this);
     translator.TranslateForm(self);
     msgNoSymbol_ = translator.TranslateText("Es wurde kein Symbol gefunden", tTranslate::kMessageDictionary);
     msgIdWithEquals_ = translator.TranslateText("Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten.",
                                                 tTranslate::kMessageDictionary);
+    msgAsking_ = translator.TranslateText("COM%0:s wird nach der Geräte-ID gefragt ... (ein Klick auf das Symbol "
+                                          "bricht ab)",
+                                          tTranslate::kMessageDictionary);
 
     if (OpenSettings()) {
         for (int port = 1; port <= kComPortCount; ++port) {
             auto* item = new QListWidgetItem(QStringLiteral("Com %1").arg(port), liComports);
             item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
             item->setCheckState(ReadPortTicked(port) ? Qt::Checked : Qt::Unchecked);
+            devices_.Peek(port);
         }
         edLinearFileName->SetStringValue(ToQt(ReadLinearFileName()));
         cbAutoStart->setChecked(ReadSetting(kAutodownload));
-        // Opening the dialog refreshes the engine's mapping from the file, also when it is cancelled.
-        ReadGlobalSection(kDeviceMappingSection, reader_.DeviceMapping);
-        for (const std::string& entry : reader_.DeviceMapping)
+        StringList mapping;
+        ReadGlobalSection(kDeviceMappingSection, mapping);
+        for (const std::string& entry : mapping)
             liDeviceMapping->addItem(ToQt(entry));
-        CloseSettings();
+        DiscardSettings(); // the dialog only looks; Speichern writes
     }
     QtPlacedWindow placed(this);
     GetWindowPosition(placed, QtScreenLayout(parentWidget()));
@@ -233,6 +249,7 @@ void TfmInidaten::btSaveClick()
     accept();
 }
 
+// Both files or neither: a half-saved state would leave the ports of one with the mapping of another.
 void TfmInidaten::SaveSettings()
 {
     if (!OpenSettings())
@@ -240,43 +257,66 @@ void TfmInidaten::SaveSettings()
     // A dialog that could not read the settings when it opened shows no ports and no mapping;
     // saving that would untick every port and erase every scanner's person.
     const bool loaded = liComports->count() == kComPortCount;
-    if (loaded) {
-        for (int port = 1; port <= kComPortCount; ++port)
-            WriteLocalBool(kComPortsSection, PortKey(port), liComports->item(port - 1)->checkState() == Qt::Checked);
-        WriteLocalString(kLinearSection, kLinearFileNameKey, edLinearFileName->StringValue().toStdString());
-        WriteLocalBool(kAutodownload.Section, kAutodownload.Key, cbAutoStart->isChecked());
-        EraseGlobalSection(kDeviceMappingSection);
-        for (const std::string& entry : MappingEntries())
-            WriteGlobalString(kDeviceMappingSection, NamePart(entry), ValuePart(entry));
+    try {
+        if (loaded) {
+            for (int port = 1; port <= kComPortCount; ++port)
+                WriteLocalBool(kComPortsSection, PortKey(port), liComports->item(port - 1)->checkState() == Qt::Checked);
+            WriteLocalString(kLinearSection, kLinearFileNameKey, edLinearFileName->StringValue().toStdString());
+            WriteLocalBool(kAutodownload.Section, kAutodownload.Key, cbAutoStart->isChecked());
+            SaveLocalWithGlobalSection(kDeviceMappingSection, MappingEntries());
+        }
+    } catch (...) {
+        CloseSettings();
+        throw;
     }
     CloseSettings();
 }
 
 void TfmInidaten::btCancelClick() { reject(); }
 
+void TfmInidaten::reject()
+{
+    stopRead_.request_stop();
+    QDialog::reject();
+}
+
+// The ticked ports are asked on a thread of their own, one after another, with the devices that
+// Setting.Ini names for them, so that the dialog stays live; a second click ends the read before
+// the next port.
 void TfmInidaten::sbGetClick()
 {
-    std::string id;
-    try {
-        reader_.ClearPorts();
-        portDevices_.Clear();
-        const std::vector<int> ports = TickedPorts();
-        for (const int port : ports)
-            reader_.AddPort(port);
-        // The driver opens each port by the serial device that Setting.Ini names for it.
-        if (!ports.empty() && OpenSettings()) {
-            for (const int port : ports)
-                portDevices_.Read(port);
-            CloseSettings();
-        }
-        reader_.ReadFirstDeviceId(id);
-    } catch (const std::exception& e) {
-        CurrentUserInterface().ShowError(e.what());
+    if (Reading()) {
+        stopRead_.request_stop();
         return;
     }
-    if (!id.empty())
-        edDeviceID->SetStringValue(ToQt(id));
-    else
+    stopRead_ = std::stop_source();
+    RunRequest request;
+    request.kind = RunKind::ReadDeviceId;
+    for (const int port : TickedPorts())
+        request.settings.ports.push_back(port);
+    request.settings.devices = devices_;
+    request.stop = stopRead_.get_token();
+    RunEvents events;
+    events.asking = [this](std::int32_t port) {
+        read_->Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
+    };
+    auto result = std::make_shared<RunResult>();
+    read_->Start(
+        [result, request = std::move(request), events = std::move(events), drivers = drivers_, texts = texts_] {
+            *result = PerformRun(request, drivers, texts, events);
+        },
+        [this, result](const std::string& error) { EndRead(*result, error); });
+}
+
+void TfmInidaten::EndRead(const RunResult& result, const std::string& error)
+{
+    lbReading->clear();
+    const std::string& failure = error.empty() ? result.error : error;
+    if (!failure.empty())
+        CurrentUserInterface().ShowError(failure);
+    else if (!result.deviceId.empty())
+        edDeviceID->SetStringValue(ToQt(result.deviceId));
+    else if (!stopRead_.stop_requested())
         CurrentUserInterface().ShowError(msgNoSymbol_);
 }
 

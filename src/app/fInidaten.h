@@ -2,8 +2,9 @@
 
 #include "app/CommonDialogs.h"
 #include "controls/CheckEdit.h"
-#include "download/PortSettings.h"
-#include "download/SymbolReader.h"
+#include "download/Run.h"
+#include "platform/BackgroundRun.h"
+#include "translation/Translate.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,20 +13,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <memory>
+#include <stop_token>
 
 namespace barvik {
 
 // The settings dialog "Einstellungen": the serial ports to poll, the Linear file, automatic mode and
-// the device ID of each person's scanner, which it can read from a scanner in its cradle. It works
-// with the main window's engine; "Speichern" writes the settings files and closes with OK.
+// the device ID of each person's scanner, which it can read from a scanner in its cradle. It edits a
+// copy of the settings: nothing of the running program and nothing on disk changes until
+// "Speichern" has written both settings files, which closes it with OK.
 class TfmInidaten : public QDialog {
     Q_OBJECT
 public:
-    // mainWindow: the dialog's parent. reader: the main window's engine, whose translator, ports
-    // and device mapping the dialog uses. portDevices: the table the driver opens ports by.
-    TfmInidaten(QWidget* mainWindow, TSymbolReader& reader, TPortDevices& portDevices);
-    // Keeps the dialog's position for the next time.
+    // mainWindow: the dialog's parent. translator: the program's, for the dialog's texts. texts and
+    // drivers: for reading a device ID from a scanner.
+    TfmInidaten(QWidget* mainWindow, tTranslate& translator, DownloadTexts texts, DriverFactory drivers);
+    // Keeps the dialog's position for the next time; waits for a device ID read to end.
     ~TfmInidaten() override;
+    // A device ID read is going on.
+    bool Reading() const { return read_->Running(); }
 
     // Controls.
     QWidget* Panel1;
@@ -48,6 +54,8 @@ public:
     QPushButton* btRemove;
     QPushButton* btCancel;
     QPushButton* btSave;
+    // Which port a device ID read is asking.
+    QLabel* lbReading;
     TSaveDialog* sd;
 
 public slots:
@@ -60,11 +68,14 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Abbrechen, Esc and the close button end a device ID read first.
+    void reject() override;
 
 private:
     void CreateControls();
     void LayOutControls(int width, int height);
-    void FormCreate();
+    void FormCreate(tTranslate& translator);
+    void EndRead(const RunResult& result, const std::string& error);
     void SaveSettings();
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;
@@ -72,11 +83,16 @@ private:
     // A sound, and the focus on the box whose entry "Einfügen" refused.
     void Refuse(TEnhEdit* edit);
 
-    TSymbolReader& reader_;
-    TPortDevices& portDevices_;
+    DownloadTexts texts_;
+    DriverFactory drivers_;
+    // The device of every port as Setting.Ini names it, read without writing anything.
+    TPortDevices devices_;
+    std::unique_ptr<TBackgroundRun> read_;
+    std::stop_source stopRead_;
     // Translated once.
     std::string msgNoSymbol_;
     std::string msgIdWithEquals_;
+    std::string msgAsking_;
 };
 
 } // namespace barvik

@@ -53,8 +53,8 @@ constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 
 } // namespace
 
-TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices)
-    : portDevices_(portDevices),
+TfmMain::TfmMain(const QStringList& arguments, DriverFactory drivers)
+    : drivers_(std::move(drivers)),
       run_(std::make_unique<TBackgroundRun>(
           [this] { QMetaObject::invokeMethod(this, &TfmMain::DeliverReports, Qt::QueuedConnection); }))
 {
@@ -64,45 +64,35 @@ TfmMain::TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices&
     for (const QString& argument : arguments)
         words.push_back(argument.toStdString());
     AutoMode = ParseCommandLine(words) == CommandLineRequest::OneShot;
-    Reader = std::make_unique<TSymbolReader>(driver);
-    Reader->OnMessage = [this](const std::string& text) { run_->Queue([this, text] { AddMessage(text); }); };
-    Reader->OnProgress = [this](std::int32_t port, std::int32_t done, std::int32_t count) {
-        run_->Queue([this, port, done, count] { ShowProgress(port, done, count); });
-    };
-    TimerActive = false;
-    LoadMainSettings();
-
-    tTranslate& translator = Reader->Translator();
-    QtPublishedObject self(this);
-    translator.TranslateForm(self);
-    msgManualDone_ = translator.TranslateText("Manueller Download durchgeführt", kMessages);
-    msgNoDevice_ = translator.TranslateText("Kein Gerät gefunden.", kMessages);
-    captionStart_ = translator.TranslateText("Start Autom. Download", kForm);
-    captionStop_ = translator.TranslateText("Stop Autom. Download", kForm);
-    msgRunning_ = translator.TranslateText("Bitte warten ...", kMessages);
-    msgProgress_ = translator.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
-    msgLastDownload_ = translator.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
-    CurrentUserInterface().SetBoxTitles(translator.TranslateText("Fehler", kMessages),
-                                        translator.TranslateText("Warnung", kMessages));
-    InstallQtTranslations(translator.Language);
+    LoadMainSettings(true);
+    TranslateTexts();
     FitButtonsToCaptions();
+    ShowState();
+    if (AutoMode)
+        StartRun(RunKind::Download);
+}
 
-    MessageList.clear();
-    UpdateButtons();
-    if (AutoMode) {
-        tiUpdate->stop();
-        RunDownload();
-    } else {
-        SetTimerEnabled(TimerActive);
-    }
+void TfmMain::TranslateTexts()
+{
+    QtPublishedObject self(this);
+    translator_.TranslateForm(self);
+    texts_ = DownloadTexts::Translated(translator_);
+    captionStart_ = translator_.TranslateText("Start Autom. Download", kForm);
+    captionStop_ = translator_.TranslateText("Stop Autom. Download", kForm);
+    msgRunning_ = translator_.TranslateText("Bitte warten ...", kMessages);
+    msgProgress_ = translator_.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
+    msgProgressUncounted_ = translator_.TranslateText("COM%0:s: %1:s Barcodes gelesen", kMessages);
+    msgLastDownload_ = translator_.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
+    CurrentUserInterface().SetBoxTitles(translator_.TranslateText("Fehler", kMessages),
+                                        translator_.TranslateText("Warnung", kMessages));
+    InstallQtTranslations(translator_.Language);
 }
 
 TfmMain::~TfmMain()
 {
-    Reader->StopRequested = true;
+    stop_.request_stop();
     run_.reset(); // waits for a run that is still going
-    MessageList.clear();
-    Reader.reset(); // saves the texts the translator met for the first time
+    translator_.SaveNewTexts();
     try {
         RememberPlacement();
         if (OpenSettings()) {
@@ -243,10 +233,9 @@ void TfmMain::closeEvent(QCloseEvent* event)
         QWidget::closeEvent(event);
         return;
     }
-    closeAfterRun_ = true;
     pendingImport_.reset();
-    Reader->StopRequested = true;
-    tiUpdate->stop();
+    stop_.request_stop();
+    Apply(WindowEvent::CloseAsked);
     hide();
     event->ignore();
 }
@@ -260,55 +249,61 @@ int TfmMain::ExitStatus() const
     return logFailed_ ? kExitLogFailed : kExitOk;
 }
 
-void TfmMain::LoadMainSettings()
+void TfmMain::LoadMainSettings(bool withLanguage)
 {
     if (!OpenSettings()) {
         settingsMissing_ = true;
         return;
     }
+    if (withLanguage)
+        translator_.SetLanguage(ReadSetting(kLanguage), false);
     LoadLayouts();
-    Reader->ClearPorts();
-    portDevices_.Clear();
-    for (int port = 1; port <= kComPortCount; ++port) {
-        if (ReadPortTicked(port)) {
-            Reader->AddPort(port);
-            portDevices_.Read(port);
-        }
-    }
-    Reader->LinearFileName = ReadLinearFileName();
-    Reader->CheckDataAvailable = ReadSetting(kCheckDataAvailable);
+    settings_ = ReadRunSettings();
     TimerActive = ReadSetting(kAutodownload);
     AutoDownloadAllowed = ReadSetting(kAutodownloadActive);
     infoLogDays_ = ReadInfoLogDays();
-    ReadGlobalSection(kDeviceMappingSection, Reader->DeviceMapping);
     CloseSettings();
     settingsMissing_ = false;
 }
 
-void TfmMain::SetTimerEnabled(bool enabled)
+void TfmMain::Apply(WindowEvent event)
 {
-    if (enabled)
+    state_ = NextWindowState(state_, event);
+    ShowState();
+}
+
+void TfmMain::ShowState()
+{
+    const WindowControls controls =
+        ControlsFor(state_, {TimerActive, AutoDownloadAllowed, pendingImport_.has_value(), AutoMode});
+    btCheckData->setEnabled(controls.download);
+    btSetTime->setEnabled(controls.setClocks);
+    btSetup->setEnabled(controls.setup);
+    btnAusDateien->setEnabled(controls.import);
+    btTimer->setEnabled(controls.timerButton);
+    btTimer->setText(ToQt(controls.stopCaption ? captionStop_ : captionStart_));
+    if (controls.timer)
         tiUpdate->start();
     else
         tiUpdate->stop();
-}
-
-void TfmMain::UpdateButtons()
-{
-    const bool idle = !Running();
-    btCheckData->setEnabled(idle && !TimerActive);
-    btSetTime->setEnabled(idle && !TimerActive);
-    btSetup->setEnabled(idle && !TimerActive);
-    btnAusDateien->setEnabled(!importing_ && !pendingImport_);
-    btTimer->setEnabled(AutoDownloadAllowed);
-    btTimer->setText(ToQt(TimerActive ? captionStop_ : captionStart_));
+    if (controls.busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TfmMain::DeliverReports() { run_->Deliver(); }
 
+// At most ten updates a second, so that a fast transfer does not keep the window busy painting.
 void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count)
 {
-    lbStatus->setText(ToQt(FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})));
+    constexpr std::int64_t kProgressIntervalMs = 100;
+    const std::int64_t now = MonotonicMilliseconds();
+    if (now < lastProgressShown_ + kProgressIntervalMs && done != count)
+        return;
+    lastProgressShown_ = now;
+    lbStatus->setText(ToQt(count >= 0 ? FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})
+                                      : FormatText(msgProgressUncounted_, {std::to_string(port), std::to_string(done)})));
 }
 
 void TfmMain::ShowIdleStatus()
@@ -326,20 +321,16 @@ void TfmMain::AddMessage(const std::string& text)
         std::cout << text << std::endl;
 }
 
-void TfmMain::Guarded(const std::function<void()>& action)
+void TfmMain::ShowError(const std::string& text)
 {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        runFailed_ = true;
-        CurrentUserInterface().ShowError(e.what());
-    }
+    runFailed_ = true;
+    CurrentUserInterface().ShowError(text);
 }
 
 void TfmMain::btCheckDataClick()
 {
-    if (!Running())
-        RunDownload();
+    if (state_ == WindowState::Idle)
+        StartRun(RunKind::Download);
 }
 
 // Stop takes effect at once: automatic mode is off from the click, and a running pass ends after
@@ -348,19 +339,18 @@ void TfmMain::btCheckDataClick()
 void TfmMain::btTimerClick()
 {
     TimerActive = !TimerActive;
-    if (Running()) {
-        if (!TimerActive)
-            Reader->StopRequested = true;
+    if (!TimerActive && state_ != WindowState::Idle) {
+        stop_.request_stop();
+        Apply(WindowEvent::StopAsked);
     } else {
-        SetTimerEnabled(TimerActive);
+        ShowState();
     }
-    UpdateButtons();
 }
 
 void TfmMain::btSetTimeClick()
 {
-    if (!Running())
-        StartRun([this] { Reader->SetAllClocks(); }, [this] { logFailed_ = logFailed_ || Reader->LogFailed; });
+    if (state_ == WindowState::Idle)
+        StartRun(RunKind::SetClocks);
 }
 
 // Reads the "*.txt" files of a directory that the clerk chooses into the Linear file; the scanners
@@ -368,129 +358,102 @@ void TfmMain::btSetTimeClick()
 // directory has been chosen finishes first.
 void TfmMain::btnAusDateienClick()
 {
-    if (importing_ || pendingImport_ || !OpenDialog->Execute(this))
+    if (!ControlsFor(state_, {TimerActive, AutoDownloadAllowed, pendingImport_.has_value(), AutoMode}).import ||
+        !OpenDialog->Execute(this))
         return;
     const std::string directory = ExtractFileDir(OpenDialog->FileName.toStdString());
-    if (Running()) {
+    if (state_ != WindowState::Idle) {
         pendingImport_ = directory;
-        UpdateButtons();
+        ShowState();
     } else {
-        RunImport(directory);
+        StartRun(RunKind::Import, directory);
     }
 }
 
-// After OK the buttons and the timer follow the settings just saved, as at start-up; otherwise a
-// dialog saved with automatic mode on would leave the timer off under a "Start" button whose next
-// click switches automatic mode off.
+// The dialog edits a copy of the settings. After Speichern the buttons, the timer and the next run
+// follow the settings just saved, as at start-up; otherwise a dialog saved with automatic mode on
+// would leave the timer off under a "Start" button whose next click switches automatic mode off.
 void TfmMain::btSetupClick()
 {
-    Guarded([this] {
-        TfmInidaten dialog(this, *Reader, portDevices_);
+    if (state_ != WindowState::Idle)
+        return;
+    try {
+        TfmInidaten dialog(this, translator_, texts_, drivers_);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        LoadMainSettings();
-        UpdateButtons();
-        SetTimerEnabled(TimerActive);
-    });
+        LoadMainSettings(false);
+        ShowState();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 // No tick starts a run while one goes on. The interval is measured on a monotonic clock, so that a
 // step of the PC's clock never stops automatic downloads.
 void TfmMain::tiUpdateTimer()
 {
-    if (Running())
+    if (state_ != WindowState::Idle)
         return;
     const std::int64_t now = MonotonicMilliseconds();
     if (lastAutoStart_ && now < *lastAutoStart_ + kAutoDownloadIntervalMs)
         return;
     lastAutoStart_ = now;
     LastAutoDownload = Now();
-    RunDownload();
+    StartRun(RunKind::Download);
 }
 
-void TfmMain::StartRun(std::function<void()> job, std::function<void()> done)
+// The run gets a copy of the settings and of the texts; what it tells comes back through the run's
+// queue to this thread.
+void TfmMain::StartRun(RunKind kind, const std::string& directory)
 {
-    tiUpdate->stop();
-    Reader->StopRequested = false;
-    run_->Start(std::move(job), [this, done = std::move(done)](const std::string& error) { EndRun(error, done); });
-    UpdateButtons();
-    setCursor(Qt::BusyCursor);
+    stop_ = std::stop_source();
+    RunRequest request{kind, settings_, directory, stop_.get_token()};
+    RunEvents events;
+    events.message = [this](const std::string& text) { run_->Queue([this, text] { AddMessage(text); }); };
+    events.progress = [this](std::int32_t port, std::int32_t done, std::int32_t count) {
+        run_->Queue([this, port, done, count] { ShowProgress(port, done, count); });
+    };
+    auto result = std::make_shared<RunResult>();
+    MessageList.clear();
+    run_->Start(
+        [result, request = std::move(request), events = std::move(events), drivers = drivers_, texts = texts_] {
+            *result = PerformRun(request, drivers, texts, events);
+        },
+        [this, kind, result](const std::string& error) { EndRun(kind, *result, error); });
+    Apply(kind == RunKind::Download ? WindowEvent::DownloadStarted
+          : kind == RunKind::SetClocks ? WindowEvent::ClocksStarted
+                                       : WindowEvent::ImportStarted);
     lbStatus->setText(ToQt(msgRunning_));
 }
 
-// After an error box the timer runs again as TimerActive says, so that automatic mode goes on once
-// the cause is gone; the scanners keep their scans meanwhile.
-void TfmMain::EndRun(const std::string& error, const std::function<void()>& done)
+// After an error box the timer runs again as automatic mode says, so that automatic mode goes on once
+// the cause is gone; the scanners keep their scans meanwhile. In automatic mode a run every 4 seconds
+// adds an info log each time; the directory is tidied at most once a minute there, and after every
+// run of the one-shot mode.
+void TfmMain::EndRun(RunKind kind, RunResult& result, const std::string& error)
 {
-    importing_ = false;
-    if (error.empty()) {
-        Guarded(done);
-    } else {
-        runFailed_ = true;
-        CurrentUserInterface().ShowError(error);
+    const std::string& failure = error.empty() ? result.error : error;
+    if (!failure.empty()) {
+        ShowError(failure);
+    } else if (kind != RunKind::SetClocks) {
+        if (kind == RunKind::Download && result.found)
+            lastSuccessfulDownload_ = NowParts();
+        const std::int64_t now = MonotonicMilliseconds();
+        const bool tidy = AutoMode || !lastTidy_ || now >= *lastTidy_ + kTidyIntervalMs;
+        if (tidy)
+            lastTidy_ = now;
+        SaveRunLog(result, infoLogDays_, tidy);
     }
-    if (!AutoMode && !closeAfterRun_)
-        SetTimerEnabled(TimerActive);
-    UpdateButtons();
-    unsetCursor();
+    logFailed_ = logFailed_ || result.logFailed;
+    const bool closing = state_ == WindowState::Closing;
+    Apply(WindowEvent::RunEnded);
     ShowIdleStatus();
-    if (closeAfterRun_ || AutoMode) {
+    if (closing || AutoMode) {
         QCoreApplication::quit();
     } else if (pendingImport_) {
         const std::string directory = *pendingImport_;
         pendingImport_.reset();
-        RunImport(directory);
-    }
-}
-
-void TfmMain::RunDownload()
-{
-    MessageList.clear();
-    struct Outcome {
-        bool found = false;
-        std::string summary;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    StartRun(
-        [this, outcome] {
-            outcome->found = Reader->DownloadAllPorts(outcome->summary);
-            if (outcome->found)
-                Reader->WriteLinearFile();
-        },
-        [this, outcome] {
-            AddMessage(outcome->summary);
-            AddMessage(outcome->found ? msgManualDone_ : msgNoDevice_);
-            if (outcome->found)
-                lastSuccessfulDownload_ = NowParts();
-            logFailed_ = logFailed_ || Reader->LogFailed;
-            SaveDownloadInfoLog();
-        });
-}
-
-void TfmMain::RunImport(const std::string& directory)
-{
-    MessageList.clear();
-    importing_ = true;
-    auto found = std::make_shared<bool>(false);
-    StartRun(
-        [this, directory, found] { *found = Reader->ImportFromDirectory(directory); },
-        [this, found] {
-            AddMessage(*found ? msgManualDone_ : msgNoDevice_);
-            SaveDownloadInfoLog();
-        });
-}
-
-// In automatic mode a run every 4 seconds adds a log each time; the directory is looked through at
-// most once a minute there, and after every run of the one-shot mode.
-void TfmMain::SaveDownloadInfoLog()
-{
-    const DateTimeParts now = NowParts();
-    if (!barvik::SaveDownloadInfoLog(MessageList, now))
-        logFailed_ = true;
-    const std::int64_t monotonicNow = MonotonicMilliseconds();
-    if (AutoMode || !lastTidy_ || monotonicNow >= *lastTidy_ + kTidyIntervalMs) {
-        lastTidy_ = monotonicNow;
-        TidyProgramDirectory(infoLogDays_, now);
+        StartRun(RunKind::Import, directory);
     }
 }
 

@@ -2,11 +2,12 @@
 
 #include "app/CommandLine.h"
 #include "app/CommonDialogs.h"
-#include "download/Csp2Driver.h"
-#include "download/PortSettings.h"
-#include "download/SymbolReader.h"
+#include "app/WindowState.h"
+#include "download/DownloadTexts.h"
+#include "download/Run.h"
 #include "platform/BackgroundRun.h"
 #include "platform/DateTime.h"
+#include "translation/Translate.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,26 +17,33 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace barvik {
 
-// Barvik's main window. It owns the download engine and drives it by hand ("Man. Download"), on a
-// timer every 4 seconds while automatic mode is on, or once when started with "automatisch".
-// Downloads, the clock setting and imports run on a thread beside the window, one at a time, so the
-// window stays live; every message reaches the memo as it happens, in the order of events, and is
-// collected for the run's download info log.
+// Barvik's main window. It starts downloads by hand ("Man. Download"), on a timer every 4 seconds
+// while automatic mode is on, or once when started with "automatisch", and the clock setting and
+// imports. Each run is taken from the settings as they are when it starts and runs on a thread
+// beside the window, one at a time, so the window stays live; the window only shows what the run
+// tells (every message reaches the memo as it happens) and how it ended.
 class TfmMain : public QWidget {
     Q_OBJECT
 public:
-    // arguments: the command-line arguments after the program name. portDevices: the table the
-    // driver opens ports by; the window fills it with its settings.
-    TfmMain(const QStringList& arguments, Csp2Driver& driver, TPortDevices& portDevices);
+    // arguments: the command-line arguments after the program name. drivers: makes the driver of a
+    // run for its ports' devices.
+    TfmMain(const QStringList& arguments, DriverFactory drivers);
     ~TfmMain() override;
 
     // How the one-shot mode went (kExit...).
     int ExitStatus() const;
     // A download, clock setting or import is going on; its end has not been handled yet.
     bool Running() const { return run_->Running(); }
+    WindowState State() const { return state_; }
+    // What the next run starts from.
+    const RunSettings& NextRunSettings() const { return settings_; }
+    // A message of the run: into the memo and the run's list, and in the one-shot mode onto
+    // standard output.
+    void AddMessage(const std::string& text);
     // Showing the window places it where it was left.
     void setVisible(bool visible) override;
 
@@ -56,8 +64,7 @@ public:
     TDateTime LastAutoDownload = 0;
     bool TimerActive = false;
     bool AutoDownloadAllowed = false;
-    StringList MessageList;
-    std::unique_ptr<TSymbolReader> Reader;
+    StringList MessageList; // of the last run
 
 public slots:
     void btCheckDataClick();
@@ -75,49 +82,46 @@ private:
     void CreateControls();
     void FitButtonsToCaptions();
     void LayOutControls(int width, int height);
-    void LoadMainSettings();
+    // The settings of the window and of the next run; the language only at the start.
+    void LoadMainSettings(bool withLanguage);
+    void TranslateTexts();
     // Puts the window's placement into the window memory while it is on the screen.
     void RememberPlacement();
-    void UpdateButtons();
-    void SetTimerEnabled(bool enabled);
-    void RunDownload();
-    void RunImport(const std::string& directory);
-    // Runs job beside the window; done follows on the window's thread unless an error ended the job.
-    void StartRun(std::function<void()> job, std::function<void()> done);
-    void EndRun(const std::string& error, const std::function<void()>& done);
+    void Apply(WindowEvent event);
+    // Buttons, timer and pointer as the state and the user's choices say.
+    void ShowState();
+    void StartRun(RunKind kind, const std::string& directory = {});
+    void EndRun(RunKind kind, RunResult& result, const std::string& error);
     void DeliverReports();
-    void AddMessage(const std::string& text);
     void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
     void ShowIdleStatus();
-    // Writes the run's download info log and tidies the program directory; a log that cannot be
-    // written is a warning, since the scans are delivered already.
-    void SaveDownloadInfoLog();
-    // Runs an action of the window; an error that escapes it is shown with its own text.
-    void Guarded(const std::function<void()>& action);
+    void ShowError(const std::string& text);
 
-    TPortDevices& portDevices_;
+    DriverFactory drivers_;
+    tTranslate translator_{false};
+    DownloadTexts texts_;
+    RunSettings settings_;
+    WindowState state_ = WindowState::Idle;
     std::unique_ptr<TBackgroundRun> run_;
+    std::stop_source stop_; // of the run going on
     // Monotonic start of the last timer-driven download; none before the first.
     std::optional<std::int64_t> lastAutoStart_;
     // A directory chosen for "Aus Dateien" while another run went on; imported after it.
     std::optional<std::string> pendingImport_;
-    bool importing_ = false;
-    bool closeAfterRun_ = false;
     std::optional<DateTimeParts> lastSuccessfulDownload_;
     bool settingsMissing_ = false;
     bool runFailed_ = false;
     bool logFailed_ = false;
     int infoLogDays_ = 0;
-    // Monotonic time of the last tidying of the program directory.
+    // Monotonic time of the last tidying of the program directory, and of the last progress shown.
     std::optional<std::int64_t> lastTidy_;
-    // The four texts kept for the life of the window, translated once.
-    std::string msgManualDone_;
-    std::string msgNoDevice_;
+    std::int64_t lastProgressShown_ = 0;
+    // Texts kept for the life of the window, translated once.
     std::string captionStart_;
     std::string captionStop_;
-    // Texts of the status line.
     std::string msgRunning_;
     std::string msgProgress_;
+    std::string msgProgressUncounted_;
     std::string msgLastDownload_;
 };
 

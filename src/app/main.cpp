@@ -1,8 +1,8 @@
 // Barvik: collects the scans of CS1504 scanners in their serial cradles.
 //   barvik               the main window
-//   barvik automatisch   one download, its log, and the program ends (for cron); without a display,
-//                        or when the display does not answer, it runs on Qt's offscreen platform
-//                        and message boxes go to standard error
+//   barvik automatisch   one download, its log, and the program ends (for cron); without a display
+//                        it runs without Qt, and when the display does not answer on Qt's offscreen
+//                        platform; message boxes go to standard error then
 //   barvik importieren DIR   "Aus Dateien" with DIR, without a window and without Qt
 //   barvik --help        usage, settings files and exit statuses; --version: the version
 #include "app/CommandLine.h"
@@ -68,12 +68,14 @@ int main(int argc, char** argv)
         ConsoleUserInterface().ShowError(e.what());
         return kExitStartFailed;
     }
-    if (request == CommandLineRequest::Import) {
+    const DriverFactory drivers = [](const TPortDevices& devices) {
+        return std::make_unique<Cs1504SerialDriver>(devices.Resolver());
+    };
+    if (request == CommandLineRequest::Import || (request == CommandLineRequest::OneShot && !HasDisplay())) {
         int status = kExitRunFailed;
         try {
-            TPortDevices portDevices;
-            Cs1504SerialDriver driver(portDevices.Resolver());
-            status = RunCommandLineImport(arguments[1], driver);
+            status = request == CommandLineRequest::Import ? RunCommandLineImport(arguments[1], drivers)
+                                                           : RunCommandLineDownload(drivers);
             FinalizeSettingsModule();
         } catch (const std::exception& e) {
             ConsoleUserInterface().ShowError(e.what());
@@ -98,9 +100,7 @@ int main(int argc, char** argv)
 
     int status = kExitRunFailed;
     try {
-        TPortDevices portDevices;
-        Cs1504SerialDriver driver(portDevices.Resolver());
-        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), driver, portDevices);
+        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), drivers);
         window->show();
         QApplication::exec();
         status = window->ExitStatus();

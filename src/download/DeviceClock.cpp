@@ -37,7 +37,7 @@ bool TSymbolReader::SetDeviceClock()
     const std::string id = GetDeviceId();
     if (drift && (*drift > kReportedDriftSeconds || *drift < -kReportedDriftSeconds)) {
         AppendRawLog(id, "Uhr wich um " + std::to_string(*drift) + " Sekunden ab", {});
-        Notify(FormatText(msgClockDrift_, {id, std::to_string(*drift)}));
+        Notify(FormatText(texts_.clockDrift, {id, std::to_string(*drift)}));
     }
     AppendRawLog(id, set ? "Zeit gesetzt" : "Zeit nicht gesetzt", {});
     return set;
@@ -46,14 +46,14 @@ bool TSymbolReader::SetDeviceClock()
 void TSymbolReader::NotifyBatteryLow(const std::string& id)
 {
     if (link_->csp2GetStatus() == kBatteryLowStatus)
-        Notify(FormatText(msgBatteryLow_, {id}));
+        Notify(FormatText(texts_.batteryLow, {id}));
 }
 
 void TSymbolReader::SetAllClocks()
 {
     LogFailed = false;
     for (const std::string& entry : Ports) {
-        if (StopRequested)
+        if (Stop.stop_requested())
             break;
         if (OpenPort(driver_, StrToIntDef(entry, 0)) != 0)
             continue;
@@ -61,7 +61,7 @@ void TSymbolReader::SetAllClocks()
             const bool set = SetDeviceClock();
             const std::string id = GetDeviceId();
             NotifyBatteryLow(id);
-            Notify(FormatText(set ? msgTimeSet_ : msgTimeNotSet_, {id}));
+            Notify(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));
             FlushRawLog();
         });
     }

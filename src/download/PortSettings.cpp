@@ -7,6 +7,17 @@ namespace barvik {
 void TPortDevices::Read(int port)
 {
     paths_[port] = ReadPortDevice(port);
+    ReadWakeUpTime();
+}
+
+void TPortDevices::Peek(int port)
+{
+    paths_[port] = PeekPortDevice(port);
+    ReadWakeUpTime();
+}
+
+void TPortDevices::ReadWakeUpTime()
+{
     if (const std::optional<int> wakeUp = ReadWakeUpMilliseconds())
         wakeUpTime_ = std::chrono::milliseconds(*wakeUp);
     else
@@ -27,7 +38,7 @@ std::string TPortDevices::PathOf(int port) const
 
 std::function<PortDevice(int)> TPortDevices::Resolver() const
 {
-    return [this](int port) { return PortDevice(PathOf(port), wakeUpTime_); };
+    return [devices = *this](int port) { return PortDevice(devices.PathOf(port), devices.wakeUpTime_); };
 }
 
 } // namespace barvik

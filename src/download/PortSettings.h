@@ -27,14 +27,18 @@ public:
     // Inside a settings batch: reads the port's device from Setting.Ini, writing a missing entry
     // back with its default, and the wake-up time that holds for every port.
     void Read(int port);
+    // The same, but a missing entry stays missing: for a look at the settings that must change nothing.
+    void Peek(int port);
     void Clear();
     // The device read for the port; empty for a port that was not read, which the driver reports
     // as no device rather than guessing one (the default of COM1 is often the machine's console).
     std::string PathOf(int port) const;
-    // The port's device and wake-up time, for the driver.
+    // The port's device and wake-up time, for the driver: the table as it is now, kept by the driver.
     std::function<PortDevice(int)> Resolver() const;
 
 private:
+    void ReadWakeUpTime();
+
     std::map<int, std::string> paths_;
     std::optional<std::chrono::milliseconds> wakeUpTime_;
 };

@@ -347,7 +347,7 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
             });
             // The message names the person of the last line taken, as the clerk knows it from downloads.
             if (person > 0 && taken > 0)
-                Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+                Notify(FormatText(texts_.loaded, {std::to_string(person), std::to_string(taken)}));
             found = found || taken > 0;
         }
         output.Builder().Finish();
@@ -355,8 +355,8 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
     } catch (...) {
         output.Abandon();
         Notify(output.LinesWritten() == 0
-                   ? msgImportNothingWritten_
-                   : FormatText(msgImportPartlyWritten_, {std::to_string(output.LinesWritten())}));
+                   ? texts_.importNothingWritten
+                   : FormatText(texts_.importPartlyWritten, {std::to_string(output.LinesWritten())}));
         throw;
     }
     return found;

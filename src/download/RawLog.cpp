@@ -71,7 +71,7 @@ void TSymbolReader::FlushRawLog()
         const std::string problem = WriteRawLogFile();
         if (!problem.empty()) {
             LogFailed = true;
-            Notify(msgLogFailed_ + " " + problem);
+            Notify(texts_.logFailed + " " + problem);
         }
     }
     RawLogFileName.clear();

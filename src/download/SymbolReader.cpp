@@ -10,24 +10,6 @@
 #include <future>
 
 namespace barvik {
-namespace {
-
-constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
-
-// What went wrong with a scanner's answer, by the driver's result.
-const std::map<std::int32_t, std::string>& ReadFailureTexts()
-{
-    static const std::map<std::int32_t, std::string> texts = {
-        {kScannerNoAnswer, "keine Antwort"},
-        {kScannerBadAnswer, "unlesbare Antwort"},
-        {kScannerWrongChecksum, "falsche Prüfsumme"},
-        {kScannerAnswerCut, "unvollständige Antwort"},
-        {kPortWriteFailed, "Senden fehlgeschlagen"},
-    };
-    return texts;
-}
-
-} // namespace
 
 TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
 {
@@ -37,27 +19,10 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
         CheckDataAvailable = ReadSetting(kCheckDataAvailable);
         CloseSettings();
     }
-    msgUnmapped_ = translator_.TranslateText("Die DeviceID %s ist keiner Person zugeordnet", kMessages);
-    msgLineError_ = translator_.TranslateText("Zeile: %0:s - Fehler: %1:s", kMessages);
-    msgLoaded_ = translator_.TranslateText("Person %0:s: %1:s Barcodes erfolgreich geladen.", kMessages);
-    msgLogFailed_ = translator_.TranslateText("Die Logdatei konnte nicht erstellt werden.", kMessages);
-    msgTimeSet_ = translator_.TranslateText("Die Zeit wurde an Geräte %0:s übertragen.", kMessages);
-    msgTimeNotSet_ = translator_.TranslateText("ACHTUNG!! Die Zeit nicht wurde an Geräte %0:s übertragen.", kMessages);
-    msgNotCleared_ = translator_.TranslateText(
-        "ACHTUNG!! Das Gerät von Person %0:s an COM%1:s hat das Löschen der Barcodes nicht bestätigt. Sie sind in "
-        "der Linear-Datei und können beim nächsten Download ein zweites Mal ankommen.",
-        kMessages);
-    msgReadFailed_ = translator_.TranslateText(
-        "COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem Scanner.", kMessages);
-    msgBatteryLow_ = translator_.TranslateText("Batterie des Gerätes %0:s ist schwach.", kMessages);
-    msgClockDrift_ = translator_.TranslateText("Die Uhr des Gerätes %0:s wich um %1:s Sekunden von der Zeit des PCs ab.", kMessages);
-    msgImportNothingWritten_ = translator_.TranslateText(
-        "Der Import ist abgebrochen. In die Linear-Datei wurde nichts geschrieben.", kMessages);
-    msgImportPartlyWritten_ = translator_.TranslateText(
-        "Der Import ist abgebrochen. %0:s Zeilen stehen schon in der Linear-Datei.", kMessages);
-    for (const auto& [code, text] : ReadFailureTexts())
-        readFailureReasons_[code] = translator_.TranslateText(text, kMessages);
+    texts_ = DownloadTexts::Translated(translator_);
 }
+
+TSymbolReader::TSymbolReader(Csp2Driver& driver, DownloadTexts texts) : driver_(driver), texts_(std::move(texts)) {}
 
 TSymbolReader::~TSymbolReader() { translator_.SaveNewTexts(); }
 
@@ -93,10 +58,7 @@ void TSymbolReader::WithOpenPort(Csp2Driver& link, const std::function<void()>& 
 void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
 {
     readFailure_ = code;
-    const auto reason = readFailureReasons_.find(code);
-    Notify(FormatText(msgReadFailed_, {std::to_string(port), reason != readFailureReasons_.end()
-                                                                 ? reason->second
-                                                                 : std::to_string(code)}));
+    Notify(texts_.ReadFailure(port, code));
 }
 
 TSymbolReader::PortProbe TSymbolReader::ProbePort(Csp2Driver& link, std::int32_t port) const
@@ -176,7 +138,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
     };
     bool result = false;
     try {
-        for (; visited < ports.size() && !StopRequested; ++visited) {
+        for (; visited < ports.size() && !Stop.stop_requested(); ++visited) {
             link_ = links[visited];
             const PortProbe probe = probes[visited].get();
             if (VisitPort(probe, summary))
@@ -231,7 +193,7 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
     NotifyBatteryLow(id);
     const std::int32_t person = LookupPerson(DeviceMapping, id);
     if (person == kNoPerson) {
-        Notify(FormatText(msgUnmapped_, {id}));
+        Notify(FormatText(texts_.unmapped, {id}));
         return;
     }
 
@@ -255,7 +217,7 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
                 ++taken;
             } catch (const std::exception& e) {
                 rawLog.push_back(MakeRawLogEntry(id, rawText + " - Fehler " + e.what(), {}));
-                Notify(FormatText(msgLineError_, {rawText, e.what()}));
+                Notify(FormatText(texts_.lineError, {rawText, e.what()}));
             }
         }
         if (!Records.empty()) {
@@ -271,9 +233,9 @@ void TSymbolReader::DownloadDevice(std::int32_t port)
             OnProgress(port, count, count);
         for (const RawLogEntry& entry : rawLog)
             AddRawLogEntry(entry);
-        Notify(FormatText(msgLoaded_, {std::to_string(person), std::to_string(taken)}));
+        Notify(FormatText(texts_.loaded, {std::to_string(person), std::to_string(taken)}));
         if (!cleared && count > 0)
-            Notify(FormatText(msgNotCleared_, {std::to_string(person), std::to_string(port)}));
+            Notify(FormatText(texts_.notCleared, {std::to_string(person), std::to_string(port)}));
     }
     SetDeviceClock();
     FlushRawLog();

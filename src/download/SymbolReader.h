@@ -1,14 +1,15 @@
 #pragma once
 
 #include "download/Csp2Driver.h"
+#include "download/DownloadTexts.h"
 #include "download/SymbolData.h"
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
 
     // Reads the language, the data check and the driver name from the settings.
     explicit TSymbolReader(Csp2Driver& driver);
+    // An engine for one run, with texts translated beforehand; it reads no settings.
+    TSymbolReader(Csp2Driver& driver, DownloadTexts texts);
     // Lets the translator save the texts it met for the first time.
     ~TSymbolReader();
     TSymbolReader(const TSymbolReader&) = delete;
@@ -57,10 +60,9 @@ public:
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
     ProgressCallback OnProgress;
-    // Set from another thread to end a pass or the clock setting after the port it is on: no port
-    // is left between reading and clearing, and no further port is visited. The owner clears it
-    // before it starts the next one.
-    std::atomic<bool> StopRequested{false};
+    // Asked from another thread to end a pass or the clock setting after the port it is on: no port
+    // is left between reading and clearing, and no further port is visited.
+    std::stop_token Stop;
     // A raw device log of the last pass or clock setting could not be written; its scans were
     // delivered all the same.
     bool LogFailed = false;
@@ -123,19 +125,7 @@ private:
     std::string rawLogProblem_; // why the buffer's file could not be loaded, when it could not
     std::int32_t readFailure_ = 0;  // of the port being read, for the port summary
 
-    std::string msgUnmapped_;
-    std::string msgLineError_;
-    std::string msgLoaded_;
-    std::string msgLogFailed_;
-    std::string msgTimeSet_;
-    std::string msgTimeNotSet_;
-    std::string msgNotCleared_;
-    std::string msgReadFailed_;
-    std::string msgBatteryLow_;
-    std::string msgClockDrift_;
-    std::string msgImportNothingWritten_;
-    std::string msgImportPartlyWritten_;
-    std::map<std::int32_t, std::string> readFailureReasons_;
+    DownloadTexts texts_;
 };
 
 } // namespace barvik

@@ -1,5 +1,6 @@
 #include "settings/Config.h"
 
+#include "platform/FileHelpers.h"
 #include "platform/UserInterface.h"
 #include "settings/ConfigHelper.h"
 #include "settings/SettingsState.h"
@@ -62,6 +63,24 @@ void EraseGlobalSection(const std::string& section) { IniEraseSection(Global(), 
 void ReadGlobalSection(const std::string& section, StringList& list)
 {
     IniReadSection(Global(), kShowError, section, list);
+}
+
+// The local file is written first, as it is the one a user more often cannot write; its old bytes are
+// put back when the global file then refuses.
+void SaveLocalWithGlobalSection(const std::string& section, const StringList& entries)
+{
+    SettingsState& state = Settings();
+    if (!state.LocalFile || !state.GlobalFile)
+        return;
+    const std::string localPath = state.LocalFile->FileName();
+    const std::string before = ReadFileBytes(localPath);
+    state.LocalFile->UpdateFile();
+    try {
+        state.GlobalFile->ReplaceSection(section, entries);
+    } catch (...) {
+        ReplaceFileAtomically(localPath, before);
+        throw;
+    }
 }
 
 } // namespace barvik

@@ -26,4 +26,9 @@ void WriteGlobalString(const std::string& section, const std::string& key, const
 void EraseGlobalSection(const std::string& section);
 void ReadGlobalSection(const std::string& section, StringList& list);
 
+// Writes what has been written to the local file so far and replaces the global file's section by
+// the "name=value" entries: both files or neither. Throws Error naming the file that could not be
+// written; the local file then keeps its bytes from before.
+void SaveLocalWithGlobalSection(const std::string& section, const StringList& entries);
+
 } // namespace barvik

@@ -30,6 +30,11 @@ bool ReadPortTicked(int port) { return ReadLocalBool(kComPortsSection, PortKey(p
 
 std::string ReadPortDevice(int port) { return ReadLocalString(kPortDeviceSection, PortKey(port), DefaultPortDevice(port)); }
 
+std::string PeekPortDevice(int port)
+{
+    return ReadOptionalLocalString(kPortDeviceSection, PortKey(port), DefaultPortDevice(port));
+}
+
 int ReadInfoLogDays() { return std::max(0, StrToIntDef(ReadSetting(kInfoLogDays), 0)); }
 
 std::optional<int> ReadWakeUpMilliseconds()

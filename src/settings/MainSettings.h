@@ -58,6 +58,8 @@ std::string ReadSetting(const GlobalText& setting);
 
 bool ReadPortTicked(int port);
 std::string ReadPortDevice(int port);
+// The port's device without writing a missing entry back.
+std::string PeekPortDevice(int port);
 // The wake-up time in milliseconds; none when the setting is missing or out of range.
 std::optional<int> ReadWakeUpMilliseconds();
 std::string ReadLinearFileName();

@@ -85,6 +85,13 @@ void CloseSettings()
         local->UpdateFile();
 }
 
+void DiscardSettings()
+{
+    SettingsState& state = Settings();
+    state.GlobalFile.reset();
+    state.LocalFile.reset();
+}
+
 void InitializeSettingsModule()
 {
     SettingsState& state = Settings();

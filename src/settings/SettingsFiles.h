@@ -22,6 +22,10 @@ bool OpenSettings();
 // throws Error "Datei "<path>" kann nicht erstellt werden. <reason>"; the file keeps its content.
 void CloseSettings();
 
+// Closes both files without writing the local file back: for a look at the settings that must change
+// nothing on disk, not even a missing key.
+void DiscardSettings();
+
 // Module start, before any window: records the start directory (none when it has been deleted)
 // and the global file's name, and with it the program file once for the run.
 void InitializeSettingsModule();

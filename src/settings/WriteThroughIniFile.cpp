@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
+#include "platform/NameValueList.h"
 #include "platform/TextCompare.h"
 #include "platform/TextFormat.h"
 
@@ -131,6 +132,23 @@ void TIniFile::EraseSection(const std::string& section)
             return false;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
                     lines.begin() + static_cast<std::ptrdiff_t>(range.last));
+        return true;
+    });
+}
+
+void TIniFile::ReplaceSection(const std::string& section, const StringList& entries)
+{
+    Modify([&](StringList& lines) {
+        const SectionRange range = FindSection(lines, section);
+        if (range.header == npos && entries.empty())
+            return false;
+        if (range.header != npos)
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                        lines.begin() + static_cast<std::ptrdiff_t>(range.last));
+        if (!entries.empty())
+            lines.push_back("[" + Trim(section) + "]");
+        for (const std::string& entry : entries)
+            lines.push_back(Trim(NamePart(entry)) + "=" + Trim(ValuePart(entry)));
         return true;
     });
 }

@@ -27,6 +27,10 @@ public:
     bool SectionExists(const std::string& section) override;
     // Throws Error "In <path> kann nicht geschrieben werden" when the system refuses.
     void EraseSection(const std::string& section) override;
+    // Replaces the section by one at the end of the file holding the "name=value" entries, in one
+    // write; no entries remove it. Throws Error "In <path> kann nicht geschrieben werden" when the
+    // system refuses.
+    void ReplaceSection(const std::string& section, const StringList& entries);
     // A refused delete is ignored.
     void DeleteKey(const std::string& section, const std::string& ident) override;
     void ReadSectionValues(const std::string& section, StringList& values) override;

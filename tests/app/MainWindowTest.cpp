@@ -9,6 +9,7 @@
 #include "support/LockHolder.h"
 #include "support/ProgramDirectory.h"
 #include "support/RecordingUserInterface.h"
+#include "support/ForwardingDriver.h"
 #include "support/ScriptedDriver.h"
 
 #include <QtTest>
@@ -23,14 +24,11 @@ namespace {
 constexpr DateTimeParts kStart{2024, 3, 8, 10, 0, 0, 0};
 const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
 
-// Records whether the timer ran while the driver was opening a port, and can hold the run inside
-// the read of one port until the test lets it go.
+// Can hold the run inside the read of one port until the test lets it go.
 class TimerWatchingDriver : public test::ScriptedDriver {
 public:
     std::int32_t csp2Init(std::int32_t port) override
     {
-        if (window != nullptr && window->tiUpdate->isActive())
-            timerRanDuringDownload = true;
         port_ = port;
         return ScriptedDriver::csp2Init(port);
     }
@@ -61,8 +59,6 @@ public:
     TimerWatchingDriver& operator=(TimerWatchingDriver&&) noexcept
     {
         ScriptedDriver::operator=(ScriptedDriver());
-        window = nullptr;
-        timerRanDuringDownload = false;
         holdPort = -1;
         holdCall = "csp2ReadData";
         port_ = -1;
@@ -71,8 +67,6 @@ public:
         return *this;
     }
 
-    TfmMain* window = nullptr;
-    bool timerRanDuringDownload = false;
     std::int32_t holdPort = -1;
     std::string holdCall = "csp2ReadData";
 
@@ -117,7 +111,6 @@ private:
     std::unique_ptr<test::ProgramDirectory> program_;
     test::RecordingUserInterface* ui_ = nullptr;
     TimerWatchingDriver driver_;
-    TPortDevices portDevices_;
     TDateTime now_ = 0;
     std::int64_t monotonic_ = 0;
 
@@ -129,9 +122,7 @@ private:
     }
     std::unique_ptr<TfmMain> Window(const QStringList& arguments = {})
     {
-        auto window = std::make_unique<TfmMain>(arguments, driver_, portDevices_);
-        driver_.window = window.get();
-        return window;
+        return std::make_unique<TfmMain>(arguments, test::ForwardingTo(driver_));
     }
     void Advance(std::int64_t milliseconds)
     {
@@ -257,9 +248,10 @@ private slots:
         QCOMPARE(Downloads(), 1);
         Advance(1);
         window->tiUpdateTimer();
+        QVERIFY(!window->tiUpdate->isActive()); // the run's end has not been delivered yet
         Finish(*window);
         QCOMPARE(Downloads(), 2);
-        QVERIFY(!driver_.timerRanDuringDownload);
+        QVERIFY(window->tiUpdate->isActive());
 
         window->btTimerClick(); // off, so that the hand buttons work
         Advance(1000);
@@ -470,7 +462,7 @@ private slots:
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         for (int i = 1; i <= 10005; ++i)
-            window->Reader->OnMessage("Meldung " + std::to_string(i));
+            window->AddMessage("Meldung " + std::to_string(i));
         QTRY_COMPARE_WITH_TIMEOUT(window->meInfo->document()->blockCount(), 10000, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(window->MessageList.size(), std::size_t(10005), 60000);
         const QStringList memo = Lines(window->meInfo->toPlainText());
@@ -581,10 +573,11 @@ private slots:
         Settings("[Com-Ports]\r\nCom33=True\r\nCom40=True\r\nCom41=True\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
                  "[Allgemein]\r\nCheckDataAvailable=False\r\n");
         auto window = Window();
-        QCOMPARE(window->Reader->Ports, (StringList{"33", "40"}));
-        QCOMPARE(window->Reader->LinearFileName, std::string("/daten/L.txt"));
-        QVERIFY(!window->Reader->CheckDataAvailable);
-        QCOMPARE(window->Reader->DeviceMapping, StringList{"1A2003F100B=42"});
+        const RunSettings& next = window->NextRunSettings();
+        QCOMPARE(next.ports, (std::vector<std::int32_t>{33, 40}));
+        QCOMPARE(next.linearFileName, std::string("/daten/L.txt"));
+        QVERIFY(!next.checkDataAvailable);
+        QCOMPARE(next.deviceMapping, StringList{"1A2003F100B=42"});
         const std::string local = test::ReadBytes(Path("Setting.Ini"));
         QVERIFY(local.find("Com1=False\r\n") != std::string::npos);
         QVERIFY(local.find("Autodownload_Active=False\r\n") != std::string::npos);
@@ -594,8 +587,8 @@ private slots:
     {
         auto window = Window({"automatisch"});
         Finish(*window);
-        QCOMPARE(ui_->warnings.size(), std::size_t(2)); // the engine's opening and the window's
-        QVERIFY(window->Reader->Ports.empty());
+        QCOMPARE(ui_->warnings, (std::vector<std::string>{"Die Setting.Ini konnte nicht gefunden werden."}));
+        QVERIFY(window->NextRunSettings().ports.empty());
         QCOMPARE(window->MessageList, (StringList{"Port", "Kein Gerät gefunden."}));
         QCOMPARE(window->ExitStatus(), kExitSettingsMissing);
     }
@@ -719,7 +712,7 @@ private slots:
         QCOMPARE(window->btTimer->text(), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
         QCOMPARE(window->btCheckData->isEnabled(), !save);
         QCOMPARE(window->btSetup->isEnabled(), !save);
-        QCOMPARE(window->Reader->Ports, save ? (StringList{"31", "32"}) : (StringList{"31"}));
+        QCOMPARE(window->NextRunSettings().ports, save ? (std::vector<std::int32_t>{31, 32}) : (std::vector<std::int32_t>{31}));
         if (save) { // the next click on the button switches automatic mode off, as its caption says
             window->btTimerClick();
             QVERIFY(!window->TimerActive);

@@ -1,5 +1,6 @@
 // The barvik program itself, copied into a fresh program directory and run as "barvik automatisch"
-// without a display, against emulated scanners.
+// against emulated scanners: without a display, and with one that does not answer (the window then
+// runs on the offscreen platform).
 #include "emulator/Cs1504Emulator.h"
 #include "app/fMain.h"
 #include "platform/FileHelpers.h"
@@ -36,6 +37,8 @@ private:
     std::unique_ptr<Cs1504Emulator> first_;
     std::unique_ptr<Cs1504Emulator> second_;
     QString stderr_;
+    QString stdout_;
+    QString platform_; // QT_QPA_PLATFORM for the program, when set
 
     std::string Path(const std::string& name) const { return prog_ + name; }
 
@@ -47,6 +50,8 @@ private:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // it must find the offscreen platform itself
+        if (!platform_.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform_);
         if (!display.isEmpty())
             environment.insert(QStringLiteral("DISPLAY"), display);
         barvik.setProcessEnvironment(environment);
@@ -56,6 +61,7 @@ private:
         if (!barvik.waitForFinished(60000))
             return -1;
         stderr_ = QString::fromLocal8Bit(barvik.readAllStandardError());
+        stdout_ = QString::fromLocal8Bit(barvik.readAllStandardOutput());
         return barvik.exitStatus() == QProcess::NormalExit ? barvik.exitCode() : -2;
     }
 
@@ -87,14 +93,9 @@ private:
         return names;
     }
 
-private slots:
-    void init()
+    // Two scanners with scans on COM31 and COM33, nothing on COM32.
+    void SetUpScanners()
     {
-        dir_ = std::make_unique<test::TempDir>();
-        // A program folder with a letter that Windows-1252 lacks, as a Linux user may well have.
-        prog_ = *dir_ / "pawe\xC5\x82/";
-        ForceDirectories(prog_);
-        std::filesystem::copy_file(BARVIK_BINARY, Path("barvik"));
         first_ = std::make_unique<Cs1504Emulator>(Scanner(
             {0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B},
             {{"31234", 0x16, {2024, 3, 7, 14, 5, 9, 0}}, {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}}));
@@ -104,6 +105,35 @@ private slots:
                                               "[Com-Ger\xE4te]\r\nCom31=" + first_->DevicePath() +
                                                   "\r\nCom32=" + Path("no-such-device") + "\r\nCom33=" +
                                                   second_->DevicePath() + "\r\n");
+    }
+
+    // What a one-shot run leaves: its output, the Linear file and its download info log.
+    struct Outcome {
+        QString output;
+        std::string linear;
+        std::string infoLog;
+    };
+    Outcome TakeOutcome()
+    {
+        Outcome outcome{stdout_, test::ReadBytes(Path("Linear.txt")), {}};
+        const QStringList logs = InfoLogs();
+        if (logs.size() == 1)
+            outcome.infoLog = test::ReadBytes(logs.front().toStdString());
+        DeleteFile(Path("Linear.txt"));
+        std::filesystem::remove_all(Path("Log"));
+        return outcome;
+    }
+
+private slots:
+    void init()
+    {
+        platform_.clear();
+        dir_ = std::make_unique<test::TempDir>();
+        // A program folder with a letter that Windows-1252 lacks, as a Linux user may well have.
+        prog_ = *dir_ / "pawe\xC5\x82/";
+        ForceDirectories(prog_);
+        std::filesystem::copy_file(BARVIK_BINARY, Path("barvik"));
+        SetUpScanners();
         test::WriteBytes(Path("barvik.ini"), "[DeviceIDMapping]\r\n1A2003F100B=42\r\nB0B=7\r\n");
     }
 
@@ -198,24 +228,45 @@ private slots:
         QVERIFY2(stderr_.contains(QStringLiteral("Die Anzeige ist nicht erreichbar")), qPrintable(stderr_));
     }
 
-    // The window is shown before the program ends, so it goes where it was left and leaves its place
-    // in Setting.Ini.
+    // Without a display the run is made without Qt: a platform that does not exist would end any Qt
+    // application at its start. Its output and files are those of a run with a window.
+    void withoutADisplayTheRunNeedsNoQtAndLeavesWhatTheWindowLeaves()
+    {
+        platform_ = QStringLiteral("no-such-platform");
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        const Outcome withoutQt = TakeOutcome();
+        QVERIFY2(withoutQt.output.contains(QStringLiteral("Manueller Download durchgef\u00fchrt")), qPrintable(withoutQt.output));
+        QVERIFY(withoutQt.linear.size() > 0);
+        QVERIFY(!withoutQt.infoLog.empty());
+
+        SetUpScanners();
+        platform_ = QStringLiteral("offscreen");
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), QStringLiteral(":99")), kExitOk);
+        const Outcome withWindow = TakeOutcome();
+        QCOMPARE(withWindow.output, withoutQt.output);
+        QCOMPARE(withWindow.linear, withoutQt.linear);
+        QCOMPARE(withWindow.infoLog, withoutQt.infoLog);
+    }
+
+    // With a display the window is shown before the program ends, so it goes where it was left and
+    // leaves its place in Setting.Ini.
     void windowReopensWhereTheFirstStartLeftIt()
     {
+        platform_ = QStringLiteral("offscreen");
         const auto stored = [this] {
             StringList positions;
             ExtractIniSection("Fensterpositionen", positions, SplitLines(test::ReadBytes(Path("Setting.Ini"))));
             return positions;
         };
-        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), QStringLiteral(":99")), kExitOk);
         const StringList first = stored();
         QCOMPARE(first.size(), std::size_t(1));
         QVERIFY2(StartsWith(first[0], "fmMain=") && first[0].ends_with(",820,615"), first[0].c_str()); // centred
-        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), QStringLiteral(":99")), kExitOk);
         QCOMPARE(stored(), first);
 
         test::WriteBytes(Path("Setting.Ini"), ReplaceAll(test::ReadBytes(Path("Setting.Ini")), first[0], "fmMain=30,40,700,500"));
-        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitOk);
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), QStringLiteral(":99")), kExitOk);
         QCOMPARE(stored(), StringList{"fmMain=30,40,700,500"});
     }
 

@@ -5,6 +5,7 @@
 #include "ButtonTextArea.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
+#include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 #include "settings/WindowLayouts.h"
 #include "support/ProgramDirectory.h"
@@ -23,9 +24,7 @@ private:
     std::unique_ptr<test::ProgramDirectory> program_;
     test::RecordingUserInterface* ui_ = nullptr;
     std::unique_ptr<Cs1504Emulator> scanner_;
-    std::unique_ptr<TPortDevices> portDevices_;
-    std::unique_ptr<Cs1504SerialDriver> driver_;
-    std::unique_ptr<TSymbolReader> reader_;
+    std::unique_ptr<tTranslate> translator_;
 
     std::string Path(const std::string& name) const { return program_->Path(name); }
     // The lines of one section of a settings file as it is on disk.
@@ -35,7 +34,28 @@ private:
         ExtractIniSection(name, lines, SplitLines(test::ReadBytes(Path(file))));
         return lines;
     }
-    std::unique_ptr<TfmInidaten> Dialog() { return std::make_unique<TfmInidaten>(nullptr, *reader_, *portDevices_); }
+    // The program's translator, in the language that Setting.Ini names.
+    void LoadTranslator()
+    {
+        translator_ = std::make_unique<tTranslate>(false);
+        if (OpenSettings()) {
+            translator_->SetLanguage(ReadSetting(kLanguage), false);
+            CloseSettings();
+        }
+    }
+    std::unique_ptr<TfmInidaten> Dialog()
+    {
+        const DriverFactory drivers = [](const TPortDevices& devices) {
+            return std::make_unique<Cs1504SerialDriver>(devices.Resolver(), test::kShortTiming);
+        };
+        return std::make_unique<TfmInidaten>(nullptr, *translator_, DownloadTexts::Translated(*translator_), drivers);
+    }
+    // Clicks the scanner picture and waits until the device ID read has ended.
+    static void ReadDeviceId(TfmInidaten& dialog)
+    {
+        QTest::mouseClick(dialog.sbGet, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.Reading(), 30000);
+    }
     static void Type(TEnhEdit* edit, const QString& text)
     {
         edit->setFocus();
@@ -60,16 +80,12 @@ private slots:
                                                   "\r\nCom32=" + Path("no-such-device") + "\r\n[Linear]\r\nFileName=/daten/L.txt\r\n"
                                                   "[Allgemein]\r\nAutodownload=False\r\n");
         test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\naa=1\r\nB0B=7\r\n");
-        portDevices_ = std::make_unique<TPortDevices>();
-        driver_ = std::make_unique<Cs1504SerialDriver>(portDevices_->Resolver(), test::kShortTiming);
-        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        LoadTranslator();
     }
 
     void cleanup()
     {
-        reader_.reset();
-        driver_.reset();
-        portDevices_.reset();
+        translator_.reset();
         scanner_.reset();
         ui_ = nullptr;
         program_.reset();
@@ -87,7 +103,7 @@ private slots:
         QFETCH(QString, language);
         test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
         std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        LoadTranslator();
         auto dialog = Dialog();
         const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 4);
@@ -131,9 +147,8 @@ private slots:
         QCOMPARE(dialog->focusWidget()->objectName(), focused.isEmpty() ? QStringLiteral("btAdd") : focused);
     }
 
-    void opensWithTheSettingsAndRefreshesTheEnginesMapping()
+    void opensWithTheSettings()
     {
-        reader_->DeviceMapping = {"stale=9"};
         auto dialog = Dialog();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Inidaten"));
         QCOMPARE(dialog->liComports->count(), 40);
@@ -144,7 +159,6 @@ private slots:
         QCOMPARE(dialog->edLinearFileName->text(), QStringLiteral("/daten/L.txt"));
         QVERIFY(!dialog->cbAutoStart->isChecked());
         QCOMPARE(Items(dialog->liDeviceMapping), (QStringList{"aa=1", "B0B=7"}));
-        QCOMPARE(reader_->DeviceMapping, (StringList{"aa=1", "B0B=7"}));
         QVERIFY(dialog->edLinearFileName->ButtonVisible());
         QCOMPARE(dialog->edStempelNummer->CheckProperties()->CheckMode(), cInteger);
     }
@@ -222,14 +236,19 @@ private slots:
                 ports.push_back("Com" + std::to_string(port) + (port == 33 ? "=True" : "=False"));
         QCOMPARE(Section("Setting.Ini", "Com-Ports"), ports);
         QCOMPARE(Section("Setting.Ini", "Linear"), StringList{"FileName=/daten/neu.txt"});
-        QCOMPARE(Section("Setting.Ini", "Allgemein"), (StringList{"Autodownload=True", "Sprache=STD", "CheckDataAvailable=True"}));
+        QCOMPARE(Section("Setting.Ini", "Allgemein"), (StringList{"Autodownload=True", "Sprache=STD"}));
     }
 
+    // Neither opening the dialog, nor ticking ports and reading a device ID on them, nor Abbrechen
+    // changes a byte of either file.
     void cancelWritesNothing()
     {
-        auto dialog = Dialog();
         const std::string local = test::ReadBytes(Path("Setting.Ini"));
         const std::string global = test::ReadBytes(Path("Barvik.ini"));
+        auto dialog = Dialog();
+        dialog->liComports->item(31)->setCheckState(Qt::Checked); // Com 32
+        ReadDeviceId(*dialog);
+        QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("1A2003F100B"));
         dialog->liComports->item(0)->setCheckState(Qt::Checked);
         dialog->cbAutoStart->setChecked(true);
         dialog->liDeviceMapping->setCurrentRow(0);
@@ -258,10 +277,9 @@ private slots:
     {
         auto dialog = Dialog();
         dialog->liComports->item(31)->setCheckState(Qt::Checked); // Com 32: nothing there
-        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        ReadDeviceId(*dialog);
         QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("1A2003F100B"));
         QVERIFY(ui_->errors.empty());
-        QCOMPARE(reader_->Ports, (StringList{"31", "32"})); // until the main window loads its settings again
         QCOMPARE(scanner_->RemainingScans(), std::size_t(0));
     }
 
@@ -271,10 +289,9 @@ private slots:
         dialog->liComports->item(30)->setCheckState(Qt::Unchecked);
         dialog->liComports->item(31)->setCheckState(Qt::Checked);
         dialog->edDeviceID->SetStringValue(QStringLiteral("B0B"));
-        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        ReadDeviceId(*dialog);
         QCOMPARE(ui_->errors, std::vector<std::string>{"Es wurde kein Symbol gefunden"});
         QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("B0B"));
-        QCOMPARE(reader_->Ports, StringList{"32"});
     }
 
     void linearFileIsChosenInASaveDialog()
@@ -311,7 +328,7 @@ private slots:
         QFETCH(QString, language);
         test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
         std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        LoadTranslator();
         auto dialog = Dialog();
         dialog->show();
         QCOMPARE(dialog->btCancel->text(), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
@@ -337,7 +354,7 @@ private slots:
         test::WriteBytes(Path("Barvik.EN"), "Inidaten;Settings\r\nDateiname Linear;Output file\r\nSpeichern;Save\r\n"
                                             "Ger\xE4tezuordnung;Scanners\r\n");
         test::WriteBytes(Path("Barvik_message.EN"), "Es wurde kein Symbol gefunden;No scanner found\r\n");
-        reader_ = std::make_unique<TSymbolReader>(*driver_);
+        LoadTranslator();
         auto dialog = Dialog();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(dialog->Label1->text(), QStringLiteral("Output file"));
@@ -345,10 +362,10 @@ private slots:
         QCOMPARE(dialog->btSave->text(), QStringLiteral("Save"));
         QCOMPARE(dialog->sd->Title, QStringLiteral("Output file"));
         QCOMPARE(dialog->liComports->item(0)->text(), QStringLiteral("Com 1")); // filled after translating
-        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        ReadDeviceId(*dialog);
         QCOMPARE(ui_->errors, std::vector<std::string>{"No scanner found"});
         dialog.reset();
-        reader_.reset(); // records the texts met without a translation
+        translator_->SaveNewTexts(); // records the texts met without a translation
         QCOMPARE(test::ReadBytes(Path("Barvik.EN")),
                  std::string("Inidaten;Settings\r\nDateiname Linear;Output file\r\nSpeichern;Save\r\nGer\xE4tezuordnung;Scanners\r\n"
                              "Automatische \xDC" "bertragung;\"\"\r\nComports;\"\"\r\nGer\xE4t;\"\"\r\n"

@@ -343,7 +343,7 @@ TEST_F(SerialDriverTest, WireTraceShowsEveryFrameInTheDiagnosticLog)
     EXPECT_EQ(traced[6], sent(cs1504::kPowerDown));
 }
 
-// The window's settings batch reads the devices of the ticked ports; the driver opens them from the
+// The settings batch of a run reads the devices of the ticked ports; the driver opens them from the
 // table without touching the settings, so the batch stays open for the caller's further writes.
 TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
 {
@@ -357,10 +357,10 @@ TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
     test::WriteBytes(dir / "Barvik.ini", "");
 
     TPortDevices devices;
-    Cs1504SerialDriver driver(devices.Resolver());
     ASSERT_TRUE(OpenSettings());
     devices.Read(34);
     devices.Read(33);
+    Cs1504SerialDriver driver(devices.Resolver());
     ASSERT_EQ(driver.csp2Init(34), 0);
     EXPECT_EQ(driver.csp2ReadData(), 1);
     driver.csp2Restore();

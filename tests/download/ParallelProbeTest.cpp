@@ -117,9 +117,11 @@ TEST_F(ParallelProbeTest, StopLeavesTheFurtherPortsUntouched)
     SetUpScanners(driver);
     driver.scanners[35] = driver.scanners[33];
     auto reader = MakeReader(driver, kPorts);
+    std::stop_source stop;
+    reader->Stop = stop.get_token();
     driver.onCall = [&](std::int32_t, const std::string& call) {
         if (call == "csp2ClearData")
-            reader->StopRequested = true;
+            stop.request_stop();
     };
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));

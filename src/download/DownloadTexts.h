@@ -1,0 +1,37 @@
+#pragma once
+
+#include "translation/Translate.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace barvik {
+
+// The messages of downloads, clock settings and imports in the program's language, translated once
+// on the thread that owns the translator and handed to each run as a value.
+struct DownloadTexts {
+    // The texts of the translator's language; the German keys under "STD".
+    static DownloadTexts Translated(tTranslate& translator);
+
+    // "COM<port>: Der Scanner konnte nicht gelesen werden (<reason>). ..." for a driver result.
+    std::string ReadFailure(std::int32_t port, std::int32_t code) const;
+
+    std::string unmapped;
+    std::string lineError;
+    std::string loaded;
+    std::string logFailed;
+    std::string timeSet;
+    std::string timeNotSet;
+    std::string notCleared;
+    std::string readFailed;
+    std::string batteryLow;
+    std::string clockDrift;
+    std::string importNothingWritten;
+    std::string importPartlyWritten;
+    std::string manualDone;
+    std::string noDevice;
+    std::map<std::int32_t, std::string> readFailureReasons;
+};
+
+} // namespace barvik

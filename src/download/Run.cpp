@@ -1,0 +1,110 @@
+#include "download/Run.h"
+
+#include "download/DownloadInfoLog.h"
+#include "download/SymbolReader.h"
+#include "settings/Config.h"
+#include "settings/MainSettings.h"
+
+namespace barvik {
+
+RunSettings ReadRunSettings()
+{
+    RunSettings settings;
+    for (int port = 1; port <= kComPortCount; ++port) {
+        if (ReadPortTicked(port)) {
+            settings.ports.push_back(port);
+            settings.devices.Read(port);
+        }
+    }
+    settings.linearFileName = ReadLinearFileName();
+    settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
+    ReadGlobalSection(kDeviceMappingSection, settings.deviceMapping);
+    settings.driverLibrary = ReadSetting(kDriverLibrary);
+    return settings;
+}
+
+namespace {
+
+void Download(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts)
+{
+    std::string summary;
+    result.found = reader.DownloadAllPorts(summary);
+    if (result.found)
+        reader.WriteLinearFile();
+    reader.OnMessage(summary);
+    reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
+}
+
+void Import(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts, const std::string& directory)
+{
+    result.found = reader.ImportFromDirectory(directory);
+    reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
+}
+
+// The ports are asked one after another, so that the first scanner in port order gives the ID.
+void ReadDeviceId(TSymbolReader& reader, RunResult& result, const RunRequest& request, const RunEvents& events)
+{
+    for (const std::int32_t port : request.settings.ports) {
+        if (request.stop.stop_requested())
+            return;
+        if (events.asking)
+            events.asking(port);
+        reader.Ports = {std::to_string(port)};
+        reader.ReadFirstDeviceId(result.deviceId);
+        if (!result.deviceId.empty())
+            return;
+    }
+}
+
+} // namespace
+
+RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, const DownloadTexts& texts,
+                     const RunEvents& events)
+{
+    RunResult result;
+    try {
+        const std::unique_ptr<Csp2Driver> driver = drivers(request.settings.devices);
+        TSymbolReader reader(*driver, texts);
+        for (const std::int32_t port : request.settings.ports)
+            reader.AddPort(port);
+        reader.LinearFileName = request.settings.linearFileName;
+        reader.DeviceMapping = request.settings.deviceMapping;
+        reader.CheckDataAvailable = request.settings.checkDataAvailable;
+        reader.Stop = request.stop;
+        reader.OnMessage = [&result, &events](const std::string& text) {
+            result.messages.push_back(text);
+            if (events.message)
+                events.message(text);
+        };
+        reader.OnProgress = events.progress;
+        switch (request.kind) {
+        case RunKind::Download:
+            Download(reader, result, texts);
+            break;
+        case RunKind::SetClocks:
+            reader.SetAllClocks();
+            break;
+        case RunKind::Import:
+            Import(reader, result, texts, request.importDirectory);
+            break;
+        case RunKind::ReadDeviceId:
+            ReadDeviceId(reader, result, request, events);
+            break;
+        }
+        result.logFailed = reader.LogFailed;
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+void SaveRunLog(RunResult& result, int infoLogDays, bool tidy)
+{
+    const DateTimeParts now = NowParts();
+    if (!SaveDownloadInfoLog(result.messages, now))
+        result.logFailed = true;
+    if (tidy)
+        TidyProgramDirectory(infoLogDays, now);
+}
+
+} // namespace barvik

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "download/Csp2Driver.h"
+#include "download/DownloadTexts.h"
+#include "download/PortSettings.h"
+#include "platform/TextUtils.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace barvik {
+
+// Everything a run needs of the settings, taken when it starts: what the user changes meanwhile (in
+// the settings dialog, in the files) reaches the next run, never the running one.
+struct RunSettings {
+    std::vector<std::int32_t> ports; // the ticked COM ports, in port order
+    TPortDevices devices;            // the serial device of each ticked port
+    std::string linearFileName;
+    StringList deviceMapping;        // "device ID=person number"
+    bool checkDataAvailable = true;
+    std::string driverLibrary;       // read and kept for the settings; the driver is always the serial one
+};
+
+// Inside a settings batch: the ticked ports with their devices, the Linear file, the data check, the
+// device mapping and the driver's name. Like every read of the batch it writes missing keys back with their defaults.
+RunSettings ReadRunSettings();
+
+enum class RunKind {
+    Download,     // every ticked port's scanner into the Linear file
+    SetClocks,    // every ticked port's scanner's clock to the PC's time
+    Import,       // the raw logs of a directory into the Linear file
+    ReadDeviceId, // the device ID of the first scanner that answers; nothing is read or cleared
+};
+
+struct RunRequest {
+    RunKind kind = RunKind::Download;
+    RunSettings settings;
+    std::string importDirectory; // of an import
+    std::stop_token stop;        // ends a pass after the port it is on, a device ID read before the next port
+};
+
+// What a run tells while it goes on, from the run's threads: its owner hands it over to its own.
+struct RunEvents {
+    std::function<void(const std::string& text)> message;
+    // A scanner's download has got so far: its port, scans received, the scanner's count.
+    std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)> progress;
+    // A device ID read turns to this port.
+    std::function<void(std::int32_t port)> asking;
+};
+
+// How a run ended. Whoever shows it writes nothing that a run without a window would not write.
+struct RunResult {
+    StringList messages;    // every message, in the order told
+    std::string error;      // the error that ended the run; empty when none did
+    bool found = false;     // a download: a port opened; an import: a line was taken
+    bool logFailed = false; // a raw device log or the download info log could not be written
+    std::string deviceId;   // a device ID read: the ID found, empty when no scanner answered
+};
+
+// Exit statuses of the one-shot modes "automatisch" and "importieren".
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRunFailed = 1;        // an error ended the download or import
+inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
+inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
+inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log could not be written
+
+inline int ExitStatusOf(const RunResult& result)
+{
+    if (!result.error.empty())
+        return kExitRunFailed;
+    return result.logFailed ? kExitLogFailed : kExitOk;
+}
+
+// Makes the driver a run talks to its scanners through, for the run's port devices.
+using DriverFactory = std::function<std::unique_ptr<Csp2Driver>(const TPortDevices& devices)>;
+
+// Carries the run out on the calling thread. A download and an import end their messages with the
+// pass summary ("Port, 31, 32-Error:-1", downloads only) and "Manueller Download durchgeführt" or
+// "Kein Gerät gefunden.". An error is caught into the result, after the messages it left.
+RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, const DownloadTexts& texts,
+                     const RunEvents& events);
+
+// After a download or an import: writes its download info log from the messages (one that cannot be
+// written is a warning and sets logFailed) and, when tidy is set, tidies the data directory.
+void SaveRunLog(RunResult& result, int infoLogDays, bool tidy);
+
+} // namespace barvik
