@@ -266,7 +266,7 @@ void TfmInidaten::SaveSettings()
             SaveLocalWithGlobalSection(kDeviceMappingSection, MappingEntries());
         }
     } catch (...) {
-        CloseSettings();
+        DiscardSettings();
         throw;
     }
     CloseSettings();

@@ -81,7 +81,6 @@ void TfmMain::TranslateTexts()
     captionStop_ = translator_.TranslateText("Stop Autom. Download", kForm);
     msgRunning_ = translator_.TranslateText("Bitte warten ...", kMessages);
     msgProgress_ = translator_.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
-    msgProgressUncounted_ = translator_.TranslateText("COM%0:s: %1:s Barcodes gelesen", kMessages);
     msgLastDownload_ = translator_.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
     CurrentUserInterface().SetBoxTitles(translator_.TranslateText("Fehler", kMessages),
                                         translator_.TranslateText("Warnung", kMessages));
@@ -302,8 +301,7 @@ void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t co
     if (now < lastProgressShown_ + kProgressIntervalMs && done != count)
         return;
     lastProgressShown_ = now;
-    lbStatus->setText(ToQt(count >= 0 ? FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})
-                                      : FormatText(msgProgressUncounted_, {std::to_string(port), std::to_string(done)})));
+    lbStatus->setText(ToQt(FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})));
 }
 
 void TfmMain::ShowIdleStatus()

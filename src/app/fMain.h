@@ -121,7 +121,6 @@ private:
     std::string captionStop_;
     std::string msgRunning_;
     std::string msgProgress_;
-    std::string msgProgressUncounted_;
     std::string msgLastDownload_;
 };
 

@@ -13,6 +13,7 @@
 #include "support/ShortTiming.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 #include <filesystem>
 
 using namespace barvik;
@@ -43,10 +44,10 @@ private:
             CloseSettings();
         }
     }
-    std::unique_ptr<TfmInidaten> Dialog()
+    std::unique_ptr<TfmInidaten> Dialog(Cs1504Timing timing = test::kShortTiming)
     {
-        const DriverFactory drivers = [](const TPortDevices& devices) {
-            return std::make_unique<Cs1504SerialDriver>(devices.Resolver(), test::kShortTiming);
+        const DriverFactory drivers = [timing](const TPortDevices& devices) {
+            return std::make_unique<Cs1504SerialDriver>(devices.Resolver(), timing);
         };
         return std::make_unique<TfmInidaten>(nullptr, *translator_, DownloadTexts::Translated(*translator_), drivers);
     }
@@ -257,6 +258,65 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(test::ReadBytes(Path("Setting.Ini")), local);
         QCOMPARE(test::ReadBytes(Path("Barvik.ini")), global);
+    }
+
+    // Speichern writes both files or neither: the dialog stays open with what was typed.
+    void failedSaveLeavesBothFiles_data()
+    {
+        QTest::addColumn<QString>("refusing");
+        QTest::newRow("Setting.Ini read-only") << "Setting.Ini";
+        QTest::newRow("Barvik.ini read-only") << "Barvik.ini";
+    }
+
+    void failedSaveLeavesBothFiles()
+    {
+        QFETCH(QString, refusing);
+        const std::string local = test::ReadBytes(Path("Setting.Ini"));
+        const std::string global = test::ReadBytes(Path("Barvik.ini"));
+        chmod(Path(refusing.toStdString()).c_str(), 0444);
+        auto dialog = Dialog();
+        dialog->liComports->item(31)->setCheckState(Qt::Checked);
+        dialog->liDeviceMapping->setCurrentRow(0);
+        QTest::mouseClick(dialog->btRemove, Qt::LeftButton);
+        QTest::mouseClick(dialog->btSave, Qt::LeftButton);
+        QCOMPARE(ui_->errors.size(), std::size_t(1));
+        QVERIFY(dialog->result() != QDialog::Accepted);
+        QCOMPARE(test::ReadBytes(Path("Setting.Ini")), local);
+        QCOMPARE(test::ReadBytes(Path("Barvik.ini")), global);
+        QCOMPARE(Items(dialog->liDeviceMapping), QStringList{"B0B=7"});
+    }
+
+    // Three cradles whose scanners stay silent: the dialog keeps answering while it asks them, says
+    // which port it asks, and a second click on the picture ends the read before the next port.
+    void deviceIdReadKeepsTheDialogLiveAndStopsOnAClick()
+    {
+        EmulatorConfig silent;
+        silent.fault = EmulatorFault::NoAnswer;
+        std::vector<std::unique_ptr<Cs1504Emulator>> cradles;
+        std::string local = "[Com-Ports]\r\nCom33=True\r\nCom34=True\r\nCom35=True\r\n[Com-Ger\xE4te]\r\n";
+        for (int port = 33; port <= 35; ++port) {
+            cradles.push_back(std::make_unique<Cs1504Emulator>(silent));
+            local += "Com" + std::to_string(port) + "=" + cradles.back()->DevicePath() + "\r\n";
+        }
+        test::WriteBytes(Path("Setting.Ini"), local);
+        auto dialog = Dialog(Cs1504Timing{}); // a wake-up of seconds, as in a real cradle
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QTRY_VERIFY(dialog->lbReading->text().startsWith(QStringLiteral("COM33 wird nach der Ger\u00e4te-ID gefragt")));
+        QTRY_VERIFY(ticks >= 3);
+        QVERIFY(dialog->Reading()); // the first port's wake-up alone takes longer
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Reading(), 30000);
+        QVERIFY(!cradles[0]->ReceivedCommands().empty());
+        QVERIFY(cradles[1]->ReceivedCommands().empty());
+        QVERIFY(cradles[2]->ReceivedCommands().empty());
+        QVERIFY(ui_->errors.empty()); // a stopped read is no failure
+        QVERIFY(dialog->lbReading->text().isEmpty());
     }
 
     void dialogOpenedWithoutSettingsSavesNothing()

@@ -4,6 +4,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/FormatSettings.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TextFormat.h"
 #include "settings/Config.h"
 #include "settings/SettingsFiles.h"
 #include "support/RecordingUserInterface.h"
@@ -231,6 +232,54 @@ TEST_F(SettingsFilesTest, ReadOnlyLocalFileFailsAtClosingAndKeepsItsContent)
     EXPECT_EQ(ReadLocalString("Linear", "FileName", "closed"), "closed");
     ASSERT_TRUE(OpenSettings());
     EXPECT_EQ(ReadLocalString("Linear", "FileName", "default"), "default");
+}
+
+// The dialog's save: the local changes and the global section reach both files, or, when either
+// file refuses, neither; the error names the file that refused.
+TEST_F(SettingsFilesTest, LocalChangesAndGlobalSectionAreSavedTogetherOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        const char* readOnly; // the file that refuses, or none
+        const char* error;
+    };
+    const Case cases[] = {
+        {"both writable", nullptr, nullptr},
+        {"Setting.Ini read-only", "Setting.Ini", "Datei \"%sSetting.Ini\" kann nicht erstellt werden. Zugriff verweigert."},
+        {"global file read-only", "Barvik.ini", "In %sBarvik.ini kann nicht geschrieben werden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBothFiles("[Com-Ports]\r\nCom31=True\r\n", "[DeviceIDMapping]\r\naa=1\r\n[Allgemein]\r\nDLL=Csp2.dll\r\n");
+        ASSERT_TRUE(OpenSettings()); // writes the keys that every opening reads
+        CloseSettings();
+        const std::string local = ReadBytes(prog_ + "Setting.Ini");
+        const std::string global = ReadBytes(prog_ + "Barvik.ini");
+        if (c.readOnly != nullptr)
+            chmod((prog_ + c.readOnly).c_str(), 0444);
+
+        ASSERT_TRUE(OpenSettings());
+        WriteLocalBool("Com-Ports", "Com32", true);
+        std::string error;
+        try {
+            SaveLocalWithGlobalSection("DeviceIDMapping", {" X1 =4", "B0B=7"});
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        DiscardSettings();
+        if (c.readOnly == nullptr) {
+            EXPECT_EQ(error, "");
+            EXPECT_NE(ReadBytes(prog_ + "Setting.Ini").find("[Com-Ports]\r\nCom31=True\r\nCom32=True\r\n"), std::string::npos);
+            const std::string saved = ReadBytes(prog_ + "Barvik.ini");
+            EXPECT_TRUE(saved.starts_with("[Allgemein]\r\nDLL=Csp2.dll\r\n")) << saved;
+            EXPECT_TRUE(saved.ends_with("[DeviceIDMapping]\r\nX1=4\r\nB0B=7\r\n")) << saved;
+        } else {
+            EXPECT_EQ(error, FormatText(c.error, {prog_}));
+            EXPECT_EQ(ReadBytes(prog_ + "Setting.Ini"), local);
+            EXPECT_EQ(ReadBytes(prog_ + "Barvik.ini"), global);
+            chmod((prog_ + c.readOnly).c_str(), 0644);
+        }
+    }
 }
 
 TEST_F(SettingsFilesTest, ProgramRunLeavesBothFilesAsExpected)
