@@ -7,6 +7,8 @@
 #include "platform/TextCompare.h"
 #include "platform/TextFormat.h"
 
+#include <sys/stat.h>
+
 namespace barvik {
 namespace {
 
@@ -40,7 +42,20 @@ std::string LimitedToCharacters(const std::string& text, std::size_t count)
 
 } // namespace
 
-IniText TIniFile::Load() const { return ReadIniText(FileName()); }
+// Every key read goes to the file, but the file is parsed again only when it has changed since the
+// last read: another process's write replaces it (a new inode), an edit changes its size or time.
+IniText TIniFile::Load() const
+{
+    struct stat info{};
+    if (stat(FileName().c_str(), &info) != 0) {
+        loaded_.reset();
+        return ReadIniText(FileName());
+    }
+    const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    if (!loaded_ || loaded_->stamp != stamp)
+        loaded_ = Loaded{stamp, ReadIniText(FileName())};
+    return loaded_->text;
+}
 
 void TIniFile::Modify(const std::function<bool(StringList&)>& change) const
 {

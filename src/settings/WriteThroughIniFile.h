@@ -2,7 +2,9 @@
 
 #include "settings/IniFiles.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace barvik {
 
@@ -48,6 +50,21 @@ private:
     void Modify(const std::function<bool(StringList&)>& change) const;
     static SectionRange FindSection(const StringList& lines, const std::string& section);
     static std::size_t FindKey(const StringList& lines, const SectionRange& range, const std::string& ident);
+
+    // What identifies the file's state on disk.
+    struct FileStamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t seconds = 0;
+        std::int64_t nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Loaded {
+        FileStamp stamp;
+        IniText text;
+    };
+    mutable std::optional<Loaded> loaded_; // the file's text as last read
 };
 
 } // namespace barvik
