@@ -297,8 +297,8 @@ void TfmInidaten::sbGetClick()
     request.settings.devices = devices_;
     request.stop = stopRead_.get_token();
     RunEvents events;
-    events.asking = [this](std::int32_t port) {
-        read_->Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
+    events.asking = [this, read = read_.get()](std::int32_t port) {
+        read->Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
     };
     auto result = std::make_shared<RunResult>();
     read_->Start(

@@ -407,9 +407,11 @@ void TfmMain::StartRun(RunKind kind, const std::string& directory)
     stop_ = std::stop_source();
     RunRequest request{kind, settings_, directory, stop_.get_token()};
     RunEvents events;
-    events.message = [this](const std::string& text) { run_->Queue([this, text] { AddMessage(text); }); };
-    events.progress = [this](std::int32_t port, std::int32_t done, std::int32_t count) {
-        run_->Queue([this, port, done, count] { ShowProgress(port, done, count); });
+    // The worker's own queue, not the member that the window's destruction empties while it waits.
+    TBackgroundRun* const run = run_.get();
+    events.message = [this, run](const std::string& text) { run->Queue([this, text] { AddMessage(text); }); };
+    events.progress = [this, run](std::int32_t port, std::int32_t done, std::int32_t count) {
+        run->Queue([this, port, done, count] { ShowProgress(port, done, count); });
     };
     auto result = std::make_shared<RunResult>();
     MessageList.clear();
