@@ -6,6 +6,7 @@
 #include "platform/TextFormat.h"
 
 #include <array>
+#include <thread>
 
 namespace barvik {
 
@@ -16,10 +17,10 @@ constexpr std::int64_t kReportedDriftSeconds = 60;
 
 } // namespace
 
-std::optional<std::int64_t> TSymbolReader::ClockDrift()
+std::optional<std::int64_t> TSymbolReader::ClockDrift(Csp2Driver& link)
 {
     std::array<std::uint8_t, cs1504::kTimeLength> clock{};
-    if (link_->csp2GetTime(clock) != 0)
+    if (link.csp2GetTime(clock) != 0)
         return std::nullopt;
     DateTimeParts now = NowParts();
     now.millisecond = 0;
@@ -30,41 +31,57 @@ std::optional<std::int64_t> TSymbolReader::ClockDrift()
 }
 
 // The clock is read before it is set, so that a drifting scanner shows in its raw log and the memo.
-bool TSymbolReader::SetDeviceClock()
+bool TSymbolReader::SetDeviceClock(Csp2Driver& link, PortOutput& output) const
 {
-    const std::optional<std::int64_t> drift = ClockDrift();
-    const bool set = link_->csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
-    const std::string id = GetDeviceId();
+    const std::optional<std::int64_t> drift = ClockDrift(link);
+    const bool set = link.csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
+    const std::string id = GetDeviceId(link);
     if (drift && (*drift > kReportedDriftSeconds || *drift < -kReportedDriftSeconds)) {
-        AppendRawLog(id, "Uhr wich um " + std::to_string(*drift) + " Sekunden ab", {});
-        Notify(FormatText(texts_.clockDrift, {id, std::to_string(*drift)}));
+        AppendRawLog(id, "Uhr wich um " + std::to_string(*drift) + " Sekunden ab", {}, output);
+        output.Tell(FormatText(texts_.clockDrift, {id, std::to_string(*drift)}));
     }
-    AppendRawLog(id, set ? "Zeit gesetzt" : "Zeit nicht gesetzt", {});
+    AppendRawLog(id, set ? "Zeit gesetzt" : "Zeit nicht gesetzt", {}, output);
     return set;
 }
 
-void TSymbolReader::NotifyBatteryLow(const std::string& id)
+void TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const
 {
-    if (link_->csp2GetStatus() == kBatteryLowStatus)
-        Notify(FormatText(texts_.batteryLow, {id}));
+    if (link.csp2GetStatus() == kBatteryLowStatus)
+        output.Tell(FormatText(texts_.batteryLow, {id}));
 }
 
+// All ports at once where the driver allows, each on its own connection and thread; the messages
+// and raw logs follow in port order.
 void TSymbolReader::SetAllClocks()
 {
     LogFailed = false;
-    for (const std::string& entry : Ports) {
-        if (Stop.stop_requested())
-            break;
-        if (OpenPort(driver_, StrToIntDef(entry, 0)) != 0)
-            continue;
-        WithOpenPort(driver_, [this] {
-            const bool set = SetDeviceClock();
-            const std::string id = GetDeviceId();
-            NotifyBatteryLow(id);
-            Notify(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));
-            FlushRawLog();
+    const std::vector<std::unique_ptr<Csp2Driver>> connections = ExtraConnections(Ports.size());
+    std::vector<PortOutput> outputs(Ports.size());
+    const auto setClock = [this, &outputs](std::size_t i, Csp2Driver& link) {
+        if (Stop.stop_requested() || OpenPort(link, StrToIntDef(Ports[i], 0)) != 0)
+            return;
+        WithOpenPort(link, [&] {
+            const bool set = SetDeviceClock(link, outputs[i]);
+            const std::string id = GetDeviceId(link);
+            NotifyBatteryLow(link, id, outputs[i]);
+            outputs[i].Tell(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));
+            outputs[i].EndLog();
         });
+    };
+    if (connections.empty()) {
+        for (std::size_t i = 0; i < Ports.size(); ++i) {
+            setClock(i, driver_);
+            Replay(outputs[i]);
+        }
+        return;
     }
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < Ports.size(); ++i)
+            threads.emplace_back(setClock, i, std::ref(i > 0 ? *connections[i - 1] : driver_));
+    }
+    for (const PortOutput& output : outputs)
+        Replay(output);
 }
 
 } // namespace barvik

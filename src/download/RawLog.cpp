@@ -9,8 +9,7 @@
 
 namespace barvik {
 
-TSymbolReader::RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id, const std::string& entry,
-                                                          DateTimeParts time)
+RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id, const std::string& entry, DateTimeParts time)
 {
     if (time.month == 0) // no usable time stamp: clock events and error entries
         time = NowParts();
@@ -29,11 +28,12 @@ TSymbolReader::RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id,
 }
 
 // Without a device ID (a port whose scanner did not answer) there is no scanner to keep a log of.
-void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time)
+void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time,
+                                 PortOutput& output)
 {
     if (id.empty())
         return;
-    AddRawLogEntry(MakeRawLogEntry(id, entry, time));
+    output.Log(MakeRawLogEntry(id, entry, time));
 }
 
 // Log/ is Barvik's own: a link there would send every log where a clerk wants it.

@@ -7,7 +7,7 @@
 #include "settings/SettingsFiles.h"
 
 #include <array>
-#include <future>
+#include <thread>
 
 namespace barvik {
 
@@ -55,190 +55,255 @@ void TSymbolReader::WithOpenPort(Csp2Driver& link, const std::function<void()>& 
     link.csp2Restore();
 }
 
-void TSymbolReader::NotifyReadFailure(std::int32_t port, std::int32_t code)
+void TSymbolReader::NotifyReadFailure(PortVisit& visit, std::int32_t code) const
 {
-    readFailure_ = code;
-    Notify(texts_.ReadFailure(port, code));
+    visit.readFailure = code;
+    visit.output.Tell(texts_.ReadFailure(visit.port, code));
 }
 
-TSymbolReader::PortProbe TSymbolReader::ProbePort(Csp2Driver& link, std::int32_t port) const
+void TSymbolReader::ProbePort(PortVisit& visit) const
 {
-    PortProbe probe;
-    probe.port = port;
-    probe.code = OpenPort(link, port);
-    if (probe.code == 0 && CheckDataAvailable) {
-        probe.awake = link.csp2WakeUp();
-        if (probe.awake == 0)
-            probe.available = link.csp2DataAvailable();
+    visit.probe.code = OpenPort(*visit.link, visit.port);
+    if (visit.probe.code == 0 && CheckDataAvailable) {
+        visit.probe.awake = visit.link->csp2WakeUp();
+        if (visit.probe.awake == 0)
+            visit.probe.available = visit.link->csp2DataAvailable();
     }
-    return probe;
 }
 
 // An empty cradle, where nothing answers at all, stays quiet; a scanner that answers but cannot be
 // read is reported.
-bool TSymbolReader::IsDataReady(const PortProbe& probe)
+bool TSymbolReader::IsDataReady(PortVisit& visit) const
 {
     if (!CheckDataAvailable)
         return true;
+    const PortProbe& probe = visit.probe;
     if (probe.awake != 0) {
         if (probe.awake != kScannerNoAnswer)
-            NotifyReadFailure(probe.port, probe.awake);
+            NotifyReadFailure(visit, probe.awake);
         return false;
     }
     if (probe.available < 0)
-        NotifyReadFailure(probe.port, probe.available);
+        NotifyReadFailure(visit, probe.available);
     return probe.available > 0;
 }
 
-std::string TSymbolReader::GetDeviceId()
+std::string TSymbolReader::GetDeviceId(Csp2Driver& link)
 {
     std::array<std::uint8_t, kDeviceIdBufferSize> buffer{};
-    link_->csp2GetDeviceId(buffer);
+    link.csp2GetDeviceId(buffer);
     CodeSite().SendNamedValue("DeviceID", DeviceIdHex(buffer));
     return DeviceIdText(buffer);
 }
 
-// Every port is opened, woken and asked for data at the same time, so that empty cradles cost one
-// answer timeout together instead of one each; the scanners are then downloaded one after another
-// in port order, so that messages, Linear lines and raw logs come out as from one port at a time.
-// A driver that holds one port only probes each port just before its download.
+std::vector<std::unique_ptr<Csp2Driver>> TSymbolReader::ExtraConnections(std::size_t ports) const
+{
+    std::vector<std::unique_ptr<Csp2Driver>> connections;
+    for (std::size_t i = 1; i < ports; ++i) {
+        connections.push_back(driver_.NewConnection());
+        if (!connections.back())
+            return {};
+    }
+    return connections;
+}
+
+// Every port is opened, woken, read and, once committed, cleared on a thread of its own, so that
+// empty cradles cost one answer timeout together and full scanners are finished together. Only the
+// commit goes one port after another in port order: the Linear append, then, once the port is
+// finished, its raw log and messages. A driver that holds one port only visits them one after another.
 bool TSymbolReader::DownloadAllPorts(std::string& summary)
 {
     summary = "Port";
     LogFailed = false;
-    std::vector<std::int32_t> ports;
-    for (const std::string& entry : Ports)
-        ports.push_back(StrToIntDef(entry, 0));
+    const std::vector<std::unique_ptr<Csp2Driver>> connections = ExtraConnections(Ports.size());
+    const bool atOnce = !connections.empty();
+    std::vector<PortVisit> visits(Ports.size());
+    std::vector<std::thread> threads;
+    const auto start = [&](std::size_t i) {
+        visits[i].port = StrToIntDef(Ports[i], 0);
+        visits[i].link = atOnce && i > 0 ? connections[i - 1].get() : &driver_;
+        threads.emplace_back([this, &visit = visits[i]] { VisitPort(visit); });
+    };
+    if (atOnce)
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            start(i);
 
-    std::vector<std::unique_ptr<Csp2Driver>> connections;
-    for (std::size_t i = 1; i < ports.size(); ++i) {
-        connections.push_back(driver_.NewConnection());
-        if (!connections.back()) {
-            connections.clear();
+    // Each started port waits for its commit; whatever ends the pass leaves the rest untouched.
+    std::size_t decided = 0;
+    const auto leaveTheRest = [&] {
+        for (; decided < threads.size(); ++decided)
+            visits[decided].commitDone.set_value(false);
+        for (std::thread& thread : threads)
+            if (thread.joinable())
+                thread.join();
+    };
+    bool opened = false;
+    std::exception_ptr failure;
+    std::optional<std::size_t> failedCommit;
+    for (std::size_t i = 0; i < visits.size() && !Stop.stop_requested(); ++i) {
+        if (!atOnce)
+            start(i);
+        PortVisit& visit = visits[i];
+        visit.readDone.get_future().wait();
+        if (visit.error) {
+            failure = visit.error;
             break;
         }
-    }
-    const bool parallel = !connections.empty();
-    std::vector<Csp2Driver*> links;
-    std::vector<std::future<PortProbe>> probes;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        Csp2Driver* link = parallel && i > 0 ? connections[i - 1].get() : &driver_;
-        links.push_back(link);
-        probes.push_back(std::async(parallel ? std::launch::async : std::launch::deferred,
-                                    [this, link, port = ports[i]] { return ProbePort(*link, port); }));
-    }
-
-    // Probed ports that a stop or an error leaves unvisited are only closed again.
-    std::size_t visited = 0;
-    const auto closeUnvisited = [&] {
-        for (std::size_t i = visited; parallel && i < probes.size(); ++i)
-            if (probes[i].get().code == 0)
-                links[i]->csp2Restore();
-        link_ = &driver_;
-    };
-    bool result = false;
-    try {
-        for (; visited < ports.size() && !Stop.stop_requested(); ++visited) {
-            link_ = links[visited];
-            const PortProbe probe = probes[visited].get();
-            if (VisitPort(probe, summary))
-                result = true;
+        CodeSite().SendNamedInteger("Init_Port_" + std::to_string(visit.port) + "_Error", visit.probe.code);
+        try {
+            Commit(visit);
+        } catch (...) {
+            failure = std::current_exception();
+            failedCommit = i;
+            break;
         }
-    } catch (...) {
-        ++visited;
-        closeUnvisited();
-        throw;
+        summary += ", " + std::to_string(visit.port);
+        if (visit.probe.code != 0)
+            summary += "-Error:" + std::to_string(visit.probe.code);
+        else if (visit.readFailure != 0)
+            summary += "-Error:" + std::to_string(visit.readFailure);
+        opened = opened || visit.probe.code == 0;
+        visit.commitDone.set_value(true);
+        ++decided;
+        if (!atOnce) {
+            threads.back().join();
+            Replay(visit.output);
+        }
     }
-    closeUnvisited();
-    return result;
+    const std::size_t committed = decided;
+    leaveTheRest();
+    for (std::size_t i = 0; atOnce && i < committed; ++i)
+        Replay(visits[i].output);
+    if (failedCommit) // what its port told before the write, after the ports before it
+        Replay(visits[*failedCommit].output);
+    for (std::size_t i = 0; !failure && i < committed; ++i)
+        failure = visits[i].error;
+    if (failure)
+        std::rethrow_exception(failure);
+    return opened;
 }
 
-bool TSymbolReader::VisitPort(const PortProbe& probe, std::string& summary)
+void TSymbolReader::VisitPort(PortVisit& visit)
 {
-    CodeSite().SendNamedInteger("Init_Port_" + std::to_string(probe.port) + "_Error", probe.code);
-    summary += ", " + std::to_string(probe.port);
-    if (probe.code != 0) {
-        summary += "-Error:" + std::to_string(probe.code);
-        return false;
+    try {
+        ProbePort(visit);
+        if (visit.probe.code == 0 && IsDataReady(visit)) {
+            CodeSite().SendNamedBoolean("DataAvailable", true);
+            ReadScanner(visit);
+        }
+    } catch (...) {
+        visit.error = std::current_exception();
     }
-    readFailure_ = 0;
-    WithOpenPort(*link_, [&] {
-        const bool ready = IsDataReady(probe);
-        CodeSite().SendNamedBoolean("DataAvailable", ready);
-        if (ready)
-            DownloadDevice(probe.port);
-    });
-    if (readFailure_ != 0)
-        summary += "-Error:" + std::to_string(readFailure_);
-    return true;
+    visit.readDone.set_value();
+    const bool committed = visit.commitDone.get_future().get();
+    if (committed && !visit.error) {
+        try {
+            FinishScanner(visit);
+        } catch (...) {
+            visit.error = std::current_exception();
+        }
+    }
+    if (visit.probe.code == 0)
+        visit.link->csp2Restore();
+}
+
+void TSymbolReader::ReadScanner(PortVisit& visit) const
+{
+    Csp2Driver& link = *visit.link;
+    visit.count = link.csp2ReadData();
+    CodeSite().SendNamedInteger("ReadAndClearData", visit.count);
+    visit.id = GetDeviceId(link);
+    if (visit.count < 0 && visit.id.empty()) { // no scanner made itself known
+        if (visit.count != kScannerNoAnswer)
+            NotifyReadFailure(visit, visit.count);
+        return;
+    }
+    NotifyBatteryLow(link, visit.id, visit.output);
+    visit.person = LookupPerson(DeviceMapping, visit.id);
+    if (visit.person == kNoPerson) {
+        visit.output.Tell(FormatText(texts_.unmapped, {visit.id}));
+        return;
+    }
+    visit.mapped = true;
+    if (visit.count < 0) {
+        NotifyReadFailure(visit, visit.count);
+        return;
+    }
+    visit.read = true;
+    for (std::int32_t i = 0; i < visit.count; ++i) {
+        if (OnProgress)
+            OnProgress(visit.port, i, visit.count);
+        std::array<std::uint8_t, kPacketBufferSize> packet{};
+        const std::int32_t length = link.csp2GetPacket(packet, i);
+        if (length <= 5)
+            continue;
+        std::string rawText;
+        try {
+            TSymbolData record = RecordFromPacket(link, packet, length, visit.person, rawText);
+            visit.scanLog.push_back(MakeRawLogEntry(visit.id, record.Barcode, record.Time));
+            visit.records.push_back(std::move(record));
+            ++visit.taken;
+        } catch (const std::exception& e) {
+            visit.scanLog.push_back(MakeRawLogEntry(visit.id, rawText + " - Fehler " + e.what(), {}));
+            visit.output.Tell(FormatText(texts_.lineError, {rawText, e.what()}));
+        }
+    }
 }
 
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
 // the scanner keeps them (the next pass reads them again), the records and their raw log lines are
-// dropped and the error ends the pass. Once the lines are on the disk the scans are delivered, and the
-// clear follows at once: the raw log, which a clerk's file in Log/ can make fail, comes after it and
-// can only cost a warning, never a second delivery. A clear that the scanner does not acknowledge
-// keeps the lines: the scans may or may not be gone, and taking the lines back could lose them; the
-// user is told that they may arrive once more.
-void TSymbolReader::DownloadDevice(std::int32_t port)
+// dropped and the error ends the pass.
+void TSymbolReader::Commit(PortVisit& visit)
 {
-    const std::int32_t count = link_->csp2ReadData();
-    CodeSite().SendNamedInteger("ReadAndClearData", count);
-    const std::string id = GetDeviceId();
-    if (count < 0 && id.empty()) { // no scanner made itself known
-        if (count != kScannerNoAnswer)
-            NotifyReadFailure(port, count);
+    if (visit.records.empty())
         return;
+    Records = std::move(visit.records);
+    try {
+        WriteLinearFile();
+    } catch (...) {
+        FreeRecords();
+        throw;
     }
-    NotifyBatteryLow(id);
-    const std::int32_t person = LookupPerson(DeviceMapping, id);
-    if (person == kNoPerson) {
-        Notify(FormatText(texts_.unmapped, {id}));
-        return;
-    }
+}
 
-    if (count < 0) {
-        NotifyReadFailure(port, count);
-    } else {
-        std::vector<RawLogEntry> rawLog;
-        std::int32_t taken = 0;
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (OnProgress)
-                OnProgress(port, i, count);
-            std::array<std::uint8_t, kPacketBufferSize> packet{};
-            const std::int32_t length = link_->csp2GetPacket(packet, i);
-            if (length <= 5)
-                continue;
-            std::string rawText;
-            try {
-                TSymbolData record = RecordFromPacket(*link_, packet, length, person, rawText);
-                rawLog.push_back(MakeRawLogEntry(id, record.Barcode, record.Time));
-                Records.push_back(std::move(record));
-                ++taken;
-            } catch (const std::exception& e) {
-                rawLog.push_back(MakeRawLogEntry(id, rawText + " - Fehler " + e.what(), {}));
-                Notify(FormatText(texts_.lineError, {rawText, e.what()}));
-            }
-        }
-        if (!Records.empty()) {
-            try {
-                WriteLinearFile();
-            } catch (...) {
-                FreeRecords();
-                throw;
-            }
-        }
-        const bool cleared = link_->csp2ClearData() == 0;
+// Once the lines are on the disk the scans are delivered, and the clear follows at once: the raw log,
+// which a clerk's file in Log/ can make fail, comes after it and can only cost a warning, never a
+// second delivery. A clear that the scanner does not acknowledge keeps the lines: the scans may or
+// may not be gone, and taking the lines back could lose them; the user is told that they may arrive
+// once more.
+void TSymbolReader::FinishScanner(PortVisit& visit) const
+{
+    if (!visit.mapped)
+        return;
+    if (visit.read) {
+        const bool cleared = visit.link->csp2ClearData() == 0;
         if (OnProgress)
-            OnProgress(port, count, count);
-        for (const RawLogEntry& entry : rawLog)
-            AddRawLogEntry(entry);
-        Notify(FormatText(texts_.loaded, {std::to_string(person), std::to_string(taken)}));
-        if (!cleared && count > 0)
-            Notify(FormatText(texts_.notCleared, {std::to_string(person), std::to_string(port)}));
+            OnProgress(visit.port, visit.count, visit.count);
+        for (RawLogEntry& entry : visit.scanLog)
+            visit.output.Log(std::move(entry));
+        visit.output.Tell(FormatText(texts_.loaded, {std::to_string(visit.person), std::to_string(visit.taken)}));
+        if (!cleared && visit.count > 0)
+            visit.output.Tell(FormatText(texts_.notCleared, {std::to_string(visit.person), std::to_string(visit.port)}));
     }
-    SetDeviceClock();
-    FlushRawLog();
+    SetDeviceClock(*visit.link, visit.output);
+    visit.output.EndLog();
+}
+
+void TSymbolReader::Replay(const PortOutput& output)
+{
+    for (const PortOutput::Item& item : output.Items()) {
+        switch (item.kind) {
+        case PortOutput::Kind::Message:
+            Notify(item.message);
+            break;
+        case PortOutput::Kind::RawLogLine:
+            AddRawLogEntry(item.entry);
+            break;
+        case PortOutput::Kind::RawLogEnd:
+            FlushRawLog();
+            break;
+        }
+    }
 }
 
 void TSymbolReader::ReadFirstDeviceId(std::string& id)
@@ -249,7 +314,7 @@ void TSymbolReader::ReadFirstDeviceId(std::string& id)
             continue;
         WithOpenPort(driver_, [&] {
             if (driver_.csp2ReadData() >= 0)
-                id = GetDeviceId();
+                id = GetDeviceId(driver_);
         });
         if (!id.empty())
             return;

@@ -2,12 +2,16 @@
 
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
+#include "download/PortOutput.h"
 #include "download/SymbolData.h"
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
 
+#include <exception>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -37,11 +41,14 @@ public:
     void ClearPorts();
     void AddPort(std::int32_t port);
     // One pass over the ports; true when at least one port opened. summary: "Port, 1, 3-Error:-2".
-    // An error writing the Linear file ends the pass and goes to the caller.
+    // The ports are visited at the same time where the driver allows; their lines, raw logs and
+    // messages come out in port order, as from one port after another. An error writing the Linear
+    // file ends the pass and goes to the caller; the scanners not committed yet keep their scans.
     bool DownloadAllPorts(std::string& summary);
     // The device ID of the first scanner found on the ports, empty when none; reads and clears nothing.
     void ReadFirstDeviceId(std::string& id);
-    // Sets the clocks of the scanners on all ports to the PC's time.
+    // Sets the clocks of the scanners on all ports to the PC's time, all at once where the driver
+    // allows; the messages come in port order.
     void SetAllClocks();
     // Reads every "*.txt" file of the directory (created when missing), in the order ListDirectory
     // gives, with one message per file, and appends their Linear lines; Records are not used. True
@@ -60,8 +67,9 @@ public:
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
     ProgressCallback OnProgress;
-    // Asked from another thread to end a pass or the clock setting after the port it is on: no port
-    // is left between reading and clearing, and no further port is visited.
+    // Asked from another thread to end a pass or the clock setting: no further port's lines are
+    // committed and no further clock is set; a scanner whose lines are committed is still cleared, so
+    // that none is left between a write and a clear.
     std::stop_token Stop;
     // A raw device log of the last pass or clock setting could not be written; its scans were
     // delivered all the same.
@@ -77,41 +85,66 @@ public:
     tTranslate& Translator() { return translator_; }
 
 private:
-    struct RawLogEntry {
-        std::string fileName;
-        std::string line;
-    };
-
-    // How opening a port, waking its scanner and asking it for data went; found out for all ports at
-    // once, each on a connection and thread of its own, and told in port order.
+    // How opening a port, waking its scanner and asking it for data went.
     struct PortProbe {
-        std::int32_t port = 0;
         std::int32_t code = 0;      // of OpenPort
         std::int32_t awake = 0;     // of csp2WakeUp, when the data check asked
         std::int32_t available = 0; // of csp2DataAvailable, when the scanner woke
+    };
+
+    // One port's part of a pass or of the clock setting, on a connection and thread of its own.
+    struct PortVisit {
+        std::int32_t port = 0;
+        Csp2Driver* link = nullptr;
+        PortProbe probe;
+        std::int32_t readFailure = 0; // for the port summary
+        // The scanner made itself known and is mapped: after its records are committed it is cleared
+        // (when its scans were read) and its clock is set.
+        bool mapped = false;
+        bool read = false;
+        std::string id;
+        std::int32_t person = 0;
+        std::int32_t count = 0;
+        std::int32_t taken = 0;
+        std::vector<TSymbolData> records; // read, waiting for their commit
+        std::vector<RawLogEntry> scanLog; // their raw log lines, written after the clear
+        PortOutput output;
+        std::exception_ptr error;
+        std::promise<void> readDone;
+        std::promise<bool> commitDone; // true: committed, go on; false: leave the scanner as it is
     };
 
     static std::int32_t OpenPort(Csp2Driver& link, std::int32_t port);
     // Runs work on the open port and ends the connection afterwards, also when work throws, so that
     // no error leaves a port held.
     static void WithOpenPort(Csp2Driver& link, const std::function<void()>& work);
-    PortProbe ProbePort(Csp2Driver& link, std::int32_t port) const;
-    bool IsDataReady(const PortProbe& probe);
-    // Downloads the probed port's scanner and ends its connection; false when the port did not open.
-    bool VisitPort(const PortProbe& probe, std::string& summary);
-    std::string GetDeviceId();
-    void DownloadDevice(std::int32_t port);
+    // Connections for all ports at once, the engine's driver first; empty when the driver holds one
+    // port only.
+    std::vector<std::unique_ptr<Csp2Driver>> ExtraConnections(std::size_t ports) const;
+    // A port's download on its own thread: opens, reads, waits for the commit, then finishes.
+    void VisitPort(PortVisit& visit);
+    void ProbePort(PortVisit& visit) const;
+    bool IsDataReady(PortVisit& visit) const;
+    // Reads the scanner's scans into the visit's records; nothing is changed on the scanner.
+    void ReadScanner(PortVisit& visit) const;
+    // Appends the visit's records to the Linear file; throws, keeping nothing, when it cannot.
+    void Commit(PortVisit& visit);
+    // After the commit: the clear, the messages about it, and the clock.
+    void FinishScanner(PortVisit& visit) const;
+    void Replay(const PortOutput& output);
+    static std::string GetDeviceId(Csp2Driver& link);
     // A scanner that could not be read: a message naming the port and what went wrong.
-    void NotifyReadFailure(std::int32_t port, std::int32_t code);
-    bool SetDeviceClock();
+    void NotifyReadFailure(PortVisit& visit, std::int32_t code) const;
+    bool SetDeviceClock(Csp2Driver& link, PortOutput& output) const;
     // The scanner's clock against the PC's, in seconds (ahead: positive); none when it cannot be read.
-    std::optional<std::int64_t> ClockDrift();
-    void NotifyBatteryLow(const std::string& id);
+    static std::optional<std::int64_t> ClockDrift(Csp2Driver& link);
+    void NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const;
     void Notify(const std::string& text);
     void FreeRecords();
 
-    // time: of the scan; month 0 (no usable time stamp) takes the current time.
-    void AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time);
+    // time: of the scan; month 0 (no usable time stamp) takes the current time. Nothing without an ID.
+    static void AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time,
+                             PortOutput& output);
     // The raw log line and its file; throws for a time that gives no valid date.
     static RawLogEntry MakeRawLogEntry(const std::string& id, const std::string& entry, DateTimeParts time);
     void AddRawLogEntry(const RawLogEntry& entry);
@@ -120,10 +153,8 @@ private:
     std::string WriteRawLogFile() const;
 
     Csp2Driver& driver_;
-    Csp2Driver* link_ = &driver_; // the connection of the port being worked on
     tTranslate translator_{false};
     std::string rawLogProblem_; // why the buffer's file could not be loaded, when it could not
-    std::int32_t readFailure_ = 0;  // of the port being read, for the port summary
 
     DownloadTexts texts_;
 };

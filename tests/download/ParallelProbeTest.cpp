@@ -1,5 +1,6 @@
-// All ports are opened, woken and asked for data at once; the downloads follow in port order.
+// All ports are visited at once; their lines, raw logs and messages come out in port order.
 #include "download/EngineFixture.h"
+#include "download/DeviceMapping.h"
 #include "support/ScriptedDriver.h"
 
 #include <condition_variable>
@@ -36,12 +37,14 @@ protected:
         bool cleared = false;
     };
 
-    Pass RunPass(ScriptedDriver& driver)
+    Pass RunPass(ScriptedDriver& driver, const StringList& ports = kPorts, const StringList& mapping = {})
     {
         messages.clear();
         std::filesystem::remove(LinearFile());
         std::filesystem::remove_all(RawLog(""));
-        auto reader = MakeReader(driver, kPorts);
+        auto reader = MakeReader(driver, ports);
+        if (!mapping.empty())
+            reader->DeviceMapping = mapping;
         Pass pass;
         reader->DownloadAllPorts(pass.summary);
         pass.messages = messages;
@@ -78,8 +81,9 @@ TEST_F(ParallelProbeTest, PassGivesExactlyWhatOnePortAtATimeGives)
 }
 
 // The empty cradles' waits for an answer overlap: each silent wake-up is held until all four have
-// begun, which only happens when they run at the same time. The ports are then closed in port order.
-TEST_F(ParallelProbeTest, EmptyCradlesWaitAtTheSameTimeAndPortsAreVisitedInOrder)
+// begun, which only happens when they run at the same time. Every port is closed once, and the
+// messages still come in port order.
+TEST_F(ParallelProbeTest, EmptyCradlesWaitAtTheSameTimeAndEveryPortIsClosed)
 {
     ScriptedDriver driver;
     driver.parallel = true;
@@ -105,18 +109,71 @@ TEST_F(ParallelProbeTest, EmptyCradlesWaitAtTheSameTimeAndPortsAreVisitedInOrder
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     std::sort(overlapped.begin(), overlapped.end());
     EXPECT_EQ(overlapped, kSilentPorts);
+    std::sort(closed.begin(), closed.end());
     EXPECT_EQ(closed, (std::vector<std::int32_t>{31, 32, 33, 34, 35, 36}));
     EXPECT_EQ(messages.front(), "Person 42: 2 Barcodes erfolgreich geladen.");
 }
 
-// A stop ends the pass after the port it is on; the ports probed beside it are only closed again.
-TEST_F(ParallelProbeTest, StopLeavesTheFurtherPortsUntouched)
+// Ten scanners of different sizes; the first port's scanner is held in its clear until all the others
+// have set their clocks, so the ports finish in an order unlike port order. The Linear file, the raw
+// logs, the messages and the summary are byte for byte those of one port after another.
+TEST_F(ParallelProbeTest, PortsFinishingOutOfOrderGiveWhatOnePortAtATimeGives)
+{
+    StringList ports;
+    StringList mapping;
+    const auto setUp = [&](ScriptedDriver& driver) {
+        ports.clear();
+        mapping.clear();
+        for (std::int32_t port = 31; port <= 40; ++port) {
+            ScriptedDriver::Scanner& scanner = driver.scanners[port];
+            scanner.deviceId = {0, 0, 0, 0, 0, 0, 0x0B, static_cast<std::uint8_t>(port)};
+            for (std::int32_t i = 0; i <= (port * 7) % 11; ++i)
+                scanner.packets.push_back(ScriptedDriver::Packet(std::to_string(port * 1000 + i), kScanTime));
+            ports.push_back(std::to_string(port));
+            mapping.push_back(DeviceIdText(scanner.deviceId) + "=" + std::to_string(port + 100));
+        }
+        driver.scanners[36].status = kBatteryLowStatus;
+    };
+    ScriptedDriver sequential;
+    setUp(sequential);
+    const Pass expected = RunPass(sequential, ports, mapping);
+    ASSERT_EQ(messages.size(), 11u); // ten scanners, one with a low battery
+
+    ScriptedDriver atOnce;
+    atOnce.parallel = true;
+    setUp(atOnce);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int clocksSet = 0;
+    bool heldUntilTheOthersWereDone = false;
+    atOnce.onCall = [&](std::int32_t port, const std::string& call) {
+        std::unique_lock lock(mutex);
+        if (call == "csp2SetTime" && port != 31) {
+            ++clocksSet;
+            changed.notify_all();
+        }
+        if (call == "csp2ClearData" && port == 31)
+            heldUntilTheOthersWereDone = changed.wait_for(lock, std::chrono::seconds(20), [&] { return clocksSet == 9; });
+    };
+    const Pass got = RunPass(atOnce, ports, mapping);
+    EXPECT_TRUE(heldUntilTheOthersWereDone);
+    EXPECT_EQ(got.summary, expected.summary);
+    EXPECT_EQ(got.messages, expected.messages);
+    EXPECT_EQ(got.linear, expected.linear);
+    EXPECT_EQ(got.rawLogs, expected.rawLogs);
+}
+
+// A stop in the middle of a pass leaves every scanner either untouched (no lines, no clear, no
+// clock) or written and cleared; the summary names exactly the ports committed, in port order.
+TEST_F(ParallelProbeTest, StopLeavesEveryScannerUntouchedOrWrittenAndCleared)
 {
     ScriptedDriver driver;
     driver.parallel = true;
     SetUpScanners(driver);
     driver.scanners[35] = driver.scanners[33];
+    driver.scanners[35].deviceId[7] = 0x0C; // 1A2003F100C, mapped below
     auto reader = MakeReader(driver, kPorts);
+    reader->DeviceMapping.push_back("1A2003F100C=43");
     std::stop_source stop;
     reader->Stop = stop.get_token();
     driver.onCall = [&](std::int32_t, const std::string& call) {
@@ -125,12 +182,47 @@ TEST_F(ParallelProbeTest, StopLeavesTheFurtherPortsUntouched)
     };
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(summary, "Port, 31, 32, 33");
+    EXPECT_TRUE(std::string("Port, 31, 32, 33, 34, 35, 36-Error:-11").starts_with(summary)) << summary;
     EXPECT_TRUE(driver.scanners[33].cleared);
-    EXPECT_FALSE(driver.scanners[35].cleared);
-    EXPECT_TRUE(driver.scanners[35].timeSet.empty());
+    const std::string linear = ReadBytes(LinearFile());
+    const bool written = linear.find("1000043") != std::string::npos;
+    EXPECT_EQ(driver.scanners[35].cleared, written);
+    EXPECT_EQ(!driver.scanners[35].timeSet.empty(), written);
+    EXPECT_EQ(summary.find(", 35") != std::string::npos, written);
     EXPECT_EQ(std::count(driver.calls.begin(), driver.calls.end(), "csp2Restore"),
               std::count_if(driver.calls.begin(), driver.calls.end(), [](const std::string& c) { return c.starts_with("csp2Init"); }));
+}
+
+// "Zeit setzen" visits all ports at once; the first port's clock is held until the others are set,
+// and its messages still come first.
+TEST_F(ParallelProbeTest, ClocksAreSetAtOnceAndToldInPortOrder)
+{
+    ScriptedDriver driver;
+    driver.parallel = true;
+    for (const std::int32_t port : {31, 32, 33})
+        driver.scanners[port].deviceId = {0, 0, 0, 0, 0, 0, 0x0B, static_cast<std::uint8_t>(port)};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int othersSet = 0;
+    bool heldUntilTheOthersWereSet = false;
+    driver.onCall = [&](std::int32_t port, const std::string& call) {
+        if (call != "csp2SetTime")
+            return;
+        std::unique_lock lock(mutex);
+        if (port == 31) {
+            heldUntilTheOthersWereSet = changed.wait_for(lock, std::chrono::seconds(20), [&] { return othersSet == 2; });
+        } else {
+            ++othersSet;
+            changed.notify_all();
+        }
+    };
+    auto reader = MakeReader(driver, {"31", "32", "33"});
+    reader->SetAllClocks();
+    EXPECT_TRUE(heldUntilTheOthersWereSet);
+    EXPECT_EQ(messages, (StringList{"Die Zeit wurde an Geräte B1F übertragen.", "Die Zeit wurde an Geräte B20 übertragen.",
+                                    "Die Zeit wurde an Geräte B21 übertragen."}));
+    for (const std::int32_t port : {31, 32, 33})
+        EXPECT_FALSE(driver.scanners[port].timeSet.empty()) << port;
 }
 
 } // namespace
