@@ -1,8 +1,9 @@
-// One pass over 10 ticked ports, 9 empty cradles (pseudo-terminals where nothing answers) and one
-// scanner with 500 scans answering at the real wire speed, against the same scanner alone on one
-// port. With the driver's real timeouts.
+// Passes over 10 ticked ports against one scanner alone, with the driver's real timeouts: 9 empty
+// cradles (pseudo-terminals where nothing answers) beside a scanner with 500 scans at the real wire
+// speed, and 10 scanners with 200 scans each, which all finish together.
 #include "BenchSetup.h"
 #include "download/Cs1504SerialDriver.h"
+#include "download/DeviceMapping.h"
 #include "download/SymbolReader.h"
 #include "emulator/Cs1504Emulator.h"
 
@@ -14,49 +15,56 @@ using namespace barvik;
 
 namespace {
 
-constexpr int kScans = 500;
-constexpr int kPorts = 10;
-constexpr int kScannerPort = 35; // in the middle of ports 31 to 40
+constexpr int kFirstPort = 31;
 
-EmulatorConfig FullScanner()
+// A scanner holding scans at the real wire speed; its device ID ends in the given byte.
+EmulatorConfig FullScanner(int scans, std::uint8_t idEnd)
 {
     EmulatorConfig config;
     config.paced = true;
-    for (int i = 0; i < kScans; ++i)
+    config.deviceId = {0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, idEnd};
+    for (int i = 0; i < scans; ++i)
         config.scans.push_back({"4" + std::to_string(100000000000LL + i), 0x16, {2024, 3, 7, 14, i / 60, i % 60, 0}});
     return config;
 }
 
-// Seconds for one pass over the ports, the scanner on kScannerPort, nothing answering on the others.
-double TimePass(const bench::ProgramDirectory& dir, int ports)
+EmulatorConfig EmptyCradle()
 {
-    Cs1504Emulator scanner(FullScanner());
-    std::vector<std::unique_ptr<Cs1504Emulator>> empty;
-    EmulatorConfig silent;
-    silent.fault = EmulatorFault::NoAnswer;
-    for (int i = 1; i < ports; ++i)
-        empty.push_back(std::make_unique<Cs1504Emulator>(silent));
-    Cs1504SerialDriver driver([&](int port) {
-        if (port == kScannerPort)
-            return scanner.DevicePath();
-        const int index = port < kScannerPort ? port - 31 : port - 32;
-        return empty.at(static_cast<std::size_t>(index))->DevicePath();
-    });
+    EmulatorConfig config;
+    config.fault = EmulatorFault::NoAnswer;
+    return config;
+}
+
+// Seconds for one pass over ports 31, 32, ..., one per cradle, with the driver's real timeouts.
+double TimePass(const bench::ProgramDirectory& dir, const std::vector<EmulatorConfig>& cradles)
+{
+    std::vector<std::unique_ptr<Cs1504Emulator>> emulators;
+    for (const EmulatorConfig& cradle : cradles)
+        emulators.push_back(std::make_unique<Cs1504Emulator>(cradle));
+    Cs1504SerialDriver driver([&](int port) { return emulators.at(static_cast<std::size_t>(port - kFirstPort))->DevicePath(); });
     TSymbolReader reader(driver);
     reader.LinearFileName = dir.Path() + "Linear.txt";
-    reader.DeviceMapping = {"1A2003F100B=42"};
-    if (ports == 1)
-        reader.AddPort(kScannerPort);
-    for (int port = 31; ports > 1 && port < 31 + ports; ++port)
-        reader.AddPort(port);
+    for (std::size_t i = 0; i < cradles.size(); ++i) {
+        reader.AddPort(kFirstPort + static_cast<int>(i));
+        reader.DeviceMapping.push_back(DeviceIdText(cradles[i].deviceId) + "=" + std::to_string(42 + i));
+    }
 
     std::string summary;
     const auto start = std::chrono::steady_clock::now();
     reader.DownloadAllPorts(summary);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (scanner.RemainingScans() != 0)
-        std::printf("warning: %zu scans left on the scanner\n", scanner.RemainingScans());
+    for (const auto& emulator : emulators)
+        if (emulator->RemainingScans() != 0)
+            std::printf("warning: %zu scans left on a scanner\n", emulator->RemainingScans());
     return seconds;
+}
+
+void Compare(const bench::ProgramDirectory& dir, const char* what, const std::vector<EmulatorConfig>& alone,
+             const std::vector<EmulatorConfig>& among)
+{
+    const double one = TimePass(dir, alone);
+    const double all = TimePass(dir, among);
+    std::printf("%s\n  alone: %.2f s, among %zu cradles: %.2f s, ratio %.2f\n", what, one, among.size(), all, all / one);
 }
 
 } // namespace
@@ -64,9 +72,14 @@ double TimePass(const bench::ProgramDirectory& dir, int ports)
 int main()
 {
     bench::ProgramDirectory dir;
-    const double alone = TimePass(dir, 1);
-    const double all = TimePass(dir, kPorts);
-    std::printf("one scanner with %d scans at wire speed, alone on one port: %.2f s\n", kScans, alone);
-    std::printf("the same among %d ticked ports, %d of them empty cradles:   %.2f s\n", kPorts, kPorts - 1, all);
-    std::printf("ratio: %.2f\n", all / alone);
+    // The scanner in the middle of ten ports, the other nine cradles empty.
+    std::vector<EmulatorConfig> amongEmpty(10, EmptyCradle());
+    amongEmpty[4] = FullScanner(500, 0x0B);
+    Compare(dir, "one scanner with 500 scans at wire speed, 9 empty cradles beside it:", {FullScanner(500, 0x0B)},
+            amongEmpty);
+    // Ten full cradles finish together.
+    std::vector<EmulatorConfig> allFull;
+    for (std::uint8_t i = 0; i < 10; ++i)
+        allFull.push_back(FullScanner(200, static_cast<std::uint8_t>(0x10 + i)));
+    Compare(dir, "ten scanners with 200 scans each at wire speed, against one of them alone:", {allFull[0]}, allFull);
 }
