@@ -8,7 +8,6 @@
 namespace barvik::cs1504 {
 namespace {
 
-constexpr std::size_t kHeaderLength = 2;
 constexpr std::size_t kTrailerLength = 3; // 00 and two CRC bytes
 
 std::optional<std::size_t> FixedAnswerLength(std::uint8_t command)
@@ -64,7 +63,38 @@ Bytes BuildFrame(std::uint8_t first, std::span<const std::uint8_t> data)
     return frame;
 }
 
+RecordWalk::State RecordWalk::Advance(std::span<const std::uint8_t> received)
+{
+    // Device ID, then records until a length byte of 0, which is the closing 00.
+    while (state_ == State::Incomplete && position_ < received.size()) {
+        const std::size_t rest = received[position_];
+        if (rest == 0) {
+            state_ = State::End;
+        } else if (rest < kMinimumRecordRest) {
+            state_ = State::Invalid;
+        } else {
+            position_ += 1 + rest;
+            ++records_;
+            if (position_ + kTrailerLength > kMaxFrameLength)
+                state_ = State::Invalid;
+        }
+    }
+    return state_;
+}
+
+std::size_t RecordWalk::WholeRecords(std::size_t received) const
+{
+    const bool lastStillComing = records_ > 0 && position_ > received;
+    return lastStillComing ? records_ - 1 : records_;
+}
+
 FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> received)
+{
+    RecordWalk records;
+    return CheckAnswer(command, received, records);
+}
+
+FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> received, RecordWalk& records)
 {
     if ((received.size() > 0 && received[0] != kAcknowledge) || (received.size() > 1 && received[1] != kStartOfText))
         return {FrameState::Invalid, 0};
@@ -73,19 +103,12 @@ FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> recei
     if (command != kGetBarcodes)
         return {FrameState::Invalid, 0};
 
-    // Device ID, then records until a length byte of 0, which is the closing 00.
-    std::size_t pos = kHeaderLength + kDeviceIdLength;
-    while (pos < received.size()) {
-        const std::size_t rest = received[pos];
-        if (rest == 0)
-            return CheckTrailer(received, pos + kTrailerLength);
-        if (rest < kMinimumRecordRest)
-            return {FrameState::Invalid, 0};
-        pos += 1 + rest;
-        if (pos + kTrailerLength > kMaxFrameLength)
-            return {FrameState::Invalid, 0};
+    switch (records.Advance(received)) {
+    case RecordWalk::State::End: return CheckTrailer(received, records.Position() + kTrailerLength);
+    case RecordWalk::State::Invalid: return {FrameState::Invalid, 0};
+    case RecordWalk::State::Incomplete: break;
     }
-    return {FrameState::Incomplete, pos + kTrailerLength};
+    return {FrameState::Incomplete, records.Position() + kTrailerLength};
 }
 
 FrameCheck CheckCommand(std::span<const std::uint8_t> received)

@@ -34,6 +34,7 @@ inline constexpr std::uint8_t kStatusBatteryLow = 22;
 inline constexpr std::uint8_t kClockSecondBatteryLow = 0xFF;
 inline constexpr int kScanSecondBatteryLow = 63;
 
+inline constexpr std::size_t kHeaderLength = 2; // the first byte and 02
 inline constexpr std::size_t kDeviceIdLength = 8;
 inline constexpr std::size_t kSoftwareVersionLength = 8;
 inline constexpr std::size_t kTimeLength = 6; // second, minute, hour, day, month, year - 2000
@@ -62,10 +63,33 @@ struct FrameCheck {
     std::size_t length;
 };
 
+// Walks the records of a get-barcodes answer while its bytes arrive. Each call is handed the bytes
+// of the same answer received so far and goes on from the record where the last call stopped, so
+// however the answer comes in pieces, each length byte is read once.
+class RecordWalk {
+public:
+    enum class State { Incomplete, End, Invalid };
+
+    // End at the closing 00; Invalid at a length no record can have or past the longest answer.
+    State Advance(std::span<const std::uint8_t> received);
+    // Where the next record's length byte is due; at the end, where the closing 00 is.
+    std::size_t Position() const { return position_; }
+    // How many records have all their bytes among the first received bytes.
+    std::size_t WholeRecords(std::size_t received) const;
+
+private:
+    std::size_t position_ = kHeaderLength + kDeviceIdLength;
+    std::size_t records_ = 0; // whose length byte was read
+    State state_ = State::Incomplete;
+};
+
 // Whether the bytes received so far hold a whole, valid answer to the command. Invalid as soon as a
 // byte shows the answer cannot be right (wrong start, bad record length, longer than any answer,
 // missing 00); WrongCrc for a frame that is whole but whose CRC does not match.
 FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> received);
+// The same, going on with the walk of a get-barcodes answer's records from the last call for this
+// answer; the walk then also tells how many scans have come whole.
+FrameCheck CheckAnswer(std::uint8_t command, std::span<const std::uint8_t> received, RecordWalk& records);
 // The same for a command as the scanner receives it.
 FrameCheck CheckCommand(std::span<const std::uint8_t> received);
 // The data of a complete frame: between the two start bytes and the closing 00.

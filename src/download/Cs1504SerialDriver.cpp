@@ -30,6 +30,7 @@ std::int32_t Cs1504SerialDriver::csp2Init(std::int32_t port)
                      [prefix](const std::string& what, const std::string& text) {
                          CodeSite().SendNamedValue(prefix + what, text);
                      });
+    session_->SetReceiveProgress(progress_);
     return 0;
 }
 
@@ -92,6 +93,13 @@ std::int32_t Cs1504SerialDriver::csp2GetStatus() { return session_ ? session_->S
 std::int32_t Cs1504SerialDriver::csp2GetTime(std::span<std::uint8_t, 6> time)
 {
     return session_ ? session_->GetClock(time) : kPortNotOpen;
+}
+
+void Cs1504SerialDriver::SetReceiveProgress(ReceiveProgress progress)
+{
+    progress_ = std::move(progress);
+    if (session_)
+        session_->SetReceiveProgress(progress_);
 }
 
 std::unique_ptr<Csp2Driver> Cs1504SerialDriver::NewConnection() const

@@ -59,13 +59,20 @@ Cs1504Session::Answer Cs1504Session::Exchange(std::uint8_t command, std::span<co
 
 // Reads until the bytes hold a whole answer, show that they cannot be one, or the answer's deadline
 // passes. The deadline is fixed by the request and the answer's length as far as it is known, never
-// by the time of the last byte, so that no stream of bytes holds the line for longer.
+// by the time of the last byte, so that no stream of bytes holds the line for longer. The scans of a
+// get-barcodes answer are reported as they come whole; only the whole answer counts, though.
 std::int32_t Cs1504Session::ReceiveAnswer(std::uint8_t command, TimePoint requested, milliseconds wait,
                                           cs1504::Bytes& received)
 {
     std::uint8_t buffer[4096];
+    cs1504::RecordWalk records;
+    std::size_t reported = 0;
     for (;;) {
-        const cs1504::FrameCheck check = cs1504::CheckAnswer(command, received);
+        const cs1504::FrameCheck check = cs1504::CheckAnswer(command, received, records);
+        if (const std::size_t whole = records.WholeRecords(received.size()); whole > reported && progress_) {
+            reported = whole;
+            progress_(static_cast<std::int32_t>(whole));
+        }
         switch (check.state) {
         case cs1504::FrameState::Complete: received.resize(check.length); return 0;
         case cs1504::FrameState::Invalid: return kScannerBadAnswer;

@@ -2,6 +2,7 @@
 
 #include "download/ByteStream.h"
 #include "download/Cs1504Protocol.h"
+#include "download/Csp2Driver.h"
 
 #include <array>
 #include <chrono>
@@ -41,6 +42,9 @@ public:
 
     Cs1504Session(ByteStream& line, SessionClock clock, Cs1504Timing timing, TraceSink trace);
 
+    // Told the whole scans so far while the stored scans arrive, before their answer is checked whole.
+    void SetReceiveProgress(ReceiveProgress progress) { progress_ = std::move(progress); }
+
     // Wakes the scanner once; later calls give how that ended, at once.
     std::int32_t WakeUp();
     // 0 normal, cs1504::kStatusBatteryLow also when the time bytes carried the low-battery marks.
@@ -75,6 +79,7 @@ private:
     SessionClock clock_;
     Cs1504Timing timing_;
     TraceSink trace_;
+    ReceiveProgress progress_;
     std::optional<std::int32_t> wakeUp_;
     std::optional<std::array<std::uint8_t, cs1504::kDeviceIdLength>> deviceId_;
     std::uint8_t status_ = cs1504::kStatusNormal; // of the interrogate answer that woke the scanner

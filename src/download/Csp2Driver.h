@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
 namespace barvik {
+
+// Receives the number of whole scans that have come from the scanner so far.
+using ReceiveProgress = std::function<void(std::int32_t scansReceived)>;
 
 // The scanner driver's operations, as the download engine calls them. The driver keeps one current
 // port: csp2Init opens it, the other calls act on it, csp2Restore ends the connection.
@@ -38,8 +42,14 @@ public:
     // Reads the scanner's clock: second, minute, hour, day, month, year - 2000. 0: read.
     virtual std::int32_t csp2GetTime(std::span<std::uint8_t, 6> time) = 0;
 
+    // While the scanner sends its scans, progress is told the number of whole scans received so far,
+    // each time it grows: on the thread that calls the driver, from within the call that fetches the
+    // scans (csp2DataAvailable or csp2ReadData, whichever asks first). A retry after a broken answer
+    // counts from the start again. A driver that cannot tell never calls it.
+    virtual void SetReceiveProgress(ReceiveProgress /*progress*/) {}
+
     // A driver of the same kind for one more port at the same time, used on a thread of its own;
-    // none when the driver can hold only one port.
+    // none when the driver can hold only one port. It starts without receive progress.
     virtual std::unique_ptr<Csp2Driver> NewConnection() const { return nullptr; }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace barvik::cs1504 {
 namespace {
@@ -130,6 +131,57 @@ TEST(Cs1504Protocol, AnswersAreCheckedByTheirStructure)
     Bytes endless{0x06, 0x02};
     endless.resize(kMaxFrameLength + 10, 0xFF);
     EXPECT_EQ(CheckAnswer(kGetBarcodes, endless).state, FrameState::Invalid);
+}
+
+// A get-barcodes answer checked piece by piece with one walk gives what a check of all bytes so far
+// gives, and counts the records that have come whole: records of 8, 256 and 6 bytes end at the
+// bytes 18, 274 and 280 of the frame.
+TEST(Cs1504Protocol, ResumedWalkAgreesWithAFreshCheckAndCountsWholeRecords)
+{
+    Bytes data(8, 0x11);
+    for (const std::string& barcode : {std::string("42"), std::string(kMaxBarcodeLength, '7'), std::string()}) {
+        const Bytes record = EncodeRecord(0x16, barcode, {2024, 3, 7, 14, 5, 9, 0});
+        data.insert(data.end(), record.begin(), record.end());
+    }
+    const Bytes sound = BuildFrame(kAcknowledge, data);
+    ASSERT_EQ(sound.size(), 283u);
+    Bytes wrongCrc = sound;
+    wrongCrc.back() ^= 1;
+    Bytes brokenLength = sound;
+    brokenLength[274] = 4; // the third record's length byte: shorter than any record
+    const std::size_t recordEnds[] = {18, 274, 280};
+    const auto wholeAt = [&recordEnds](std::size_t received) {
+        return static_cast<std::size_t>(std::count_if(std::begin(recordEnds), std::end(recordEnds),
+                                                      [received](std::size_t end) { return end <= received; }));
+    };
+
+    struct Case { const char* name; const Bytes& frame; std::size_t lastWhole; FrameState last; };
+    const Case cases[] = {
+        {"sound", sound, 3, FrameState::Complete},
+        {"wrong CRC", wrongCrc, 3, FrameState::WrongCrc},
+        {"broken length byte", brokenLength, 2, FrameState::Invalid},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t pieceSize : {1u, 7u, 100u, 283u}) {
+            RecordWalk walk;
+            FrameCheck check{FrameState::Incomplete, 0};
+            for (std::size_t received = 0; check.state == FrameState::Incomplete;) {
+                received = std::min(c.frame.size(), received + pieceSize);
+                const std::span<const std::uint8_t> prefix(c.frame.data(), received);
+                check = CheckAnswer(kGetBarcodes, prefix, walk);
+                const FrameCheck fresh = CheckAnswer(kGetBarcodes, prefix);
+                const std::string where = std::string(c.name) + ", " + std::to_string(pieceSize) + " at a time, " +
+                                          std::to_string(received) + " bytes";
+                ASSERT_EQ(check.state, fresh.state) << where;
+                if (check.state != FrameState::Invalid) {
+                    EXPECT_EQ(check.length, fresh.length) << where;
+                    EXPECT_EQ(walk.WholeRecords(received), wholeAt(received)) << where;
+                }
+            }
+            EXPECT_EQ(check.state, c.last) << c.name << ", " << pieceSize << " at a time";
+            EXPECT_EQ(walk.WholeRecords(c.frame.size()), c.lastWhole) << c.name << ", " << pieceSize << " at a time";
+        }
+    }
 }
 
 TEST(Cs1504Protocol, CommandsAreCheckedByTheirStructure)

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -103,6 +104,67 @@ TEST_F(SerialDriverTest, DownloadsTheWholeSequence)
     // One get-barcodes exchange served both the data check and the read.
     EXPECT_EQ(emulator_->ReceivedCommands(), (Bytes{cs1504::kInterrogate, cs1504::kGetBarcodes, cs1504::kClearBarcodes,
                                                     cs1504::kSetTime, cs1504::kPowerDown}));
+}
+
+// A full scanner's answer takes seconds on the wire: its scans are reported while the scanner still
+// sends them, on the thread that reads, also for a connection opened after the reports were asked for.
+TEST_F(SerialDriverTest, ScansAreReportedWhileTheScannerStillSendsThem)
+{
+    EmulatorConfig config = ScannerWith(std::vector<std::string>(200, "4001234"));
+    config.paced = true;
+    Start(config);
+    struct Report {
+        std::int32_t scans;
+        std::size_t bytesSentSoFar;
+        std::thread::id thread;
+    };
+    std::vector<Report> reports;
+    driver_.SetReceiveProgress([this, &reports](std::int32_t scans) {
+        reports.push_back({scans, emulator_->BytesSent(), std::this_thread::get_id()});
+    });
+    std::int32_t read = 0;
+    std::thread::id reader;
+    std::thread reading([&] {
+        reader = std::this_thread::get_id();
+        if (driver_.csp2Init(1) == 0)
+            read = driver_.csp2ReadData();
+    });
+    reading.join();
+    const std::size_t bytesSentInAll = emulator_->BytesSent();
+    driver_.csp2Restore();
+
+    EXPECT_EQ(read, 200);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_LT(reports.front().bytesSentSoFar, bytesSentInAll); // before the scanner had finished
+    const auto notGrowing = std::adjacent_find(reports.begin(), reports.end(),
+                                               [](const Report& a, const Report& b) { return a.scans >= b.scans; });
+    EXPECT_EQ(notGrowing, reports.end());
+    EXPECT_EQ(reports.back().scans, 200);
+    EXPECT_TRUE(std::all_of(reports.begin(), reports.end(), [&](const Report& r) { return r.thread == reader; }));
+}
+
+// Reports go to the connection that was open when they were asked for, and to later ones of the same
+// driver; a new connection for another port starts without them.
+TEST_F(SerialDriverTest, NewConnectionStartsWithoutReceiveProgress)
+{
+    Start(ScannerWith({"1", "2", "3"}));
+    std::vector<std::int32_t> counts;
+    ASSERT_EQ(driver_.csp2Init(1), 0);
+    driver_.SetReceiveProgress([&counts](std::int32_t scans) { counts.push_back(scans); });
+    EXPECT_EQ(driver_.csp2DataAvailable(), 3); // the data check fetches the scans, so it reports them
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), 3);
+    const std::size_t reported = counts.size();
+    EXPECT_EQ(driver_.csp2ReadData(), 3);
+    EXPECT_EQ(counts.size(), reported);
+    driver_.csp2Restore();
+
+    counts.clear();
+    const std::unique_ptr<Csp2Driver> connection = driver_.NewConnection();
+    ASSERT_EQ(connection->csp2Init(1), 0);
+    EXPECT_EQ(connection->csp2ReadData(), 3);
+    connection->csp2Restore();
+    EXPECT_TRUE(counts.empty());
 }
 
 TEST_F(SerialDriverTest, WakesASleepingScannerAndReadsWithoutDataCheck)

@@ -346,6 +346,90 @@ TEST(Cs1504Session, BatteryLowFromTheStatusOrAScanTime)
     }
 }
 
+// The frame of a reply cut into pieces of this many bytes, one every 5 ms.
+Reply InPieces(const Reply& reply, std::size_t pieceSize)
+{
+    const Bytes& frame = reply.front().bytes;
+    Reply pieces;
+    for (std::size_t at = 0; at < frame.size(); at += pieceSize) {
+        const auto first = frame.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto last = frame.begin() + static_cast<std::ptrdiff_t>(std::min(frame.size(), at + pieceSize));
+        pieces.push_back({reply.front().after + milliseconds(5 * static_cast<int>(pieces.size())), Bytes(first, last)});
+    }
+    return pieces;
+}
+
+// Five records of 12 bytes end at the bytes 22, 34, 46, 58 and 70 of the 73-byte answer: each
+// report comes as soon as a piece completes a record.
+TEST(Cs1504Session, ScansAreReportedAsTheirRecordsComeWhole)
+{
+    const Reply answer = Answer(Scans({"400123", "400124", "400125", "400126", "400127"}));
+    ASSERT_EQ(answer.front().bytes.size(), 73u);
+    struct Case {
+        const char* name;
+        std::size_t pieceSize;
+        std::vector<std::int32_t> counts;
+        std::size_t beforeTheLastPiece;
+    };
+    const Case cases[] = {
+        {"byte by byte", 1, {1, 2, 3, 4, 5}, 5},
+        {"16 bytes at a time", 16, {1, 3, 4, 5}, 3},
+        {"all at once", 73, {5}, 0},
+    };
+    for (const Case& c : cases) {
+        const Reply pieces = InPieces(answer, c.pieceSize);
+        ScriptedScanner scanner = Awake({pieces});
+        ASSERT_EQ(scanner.session.WakeUp(), 0);
+        std::vector<std::int32_t> counts;
+        std::size_t beforeTheLastPiece = 0;
+        scanner.session.SetReceiveProgress([&](std::int32_t scans) {
+            counts.push_back(scans);
+            if (scanner.clock.Elapsed() < scanner.line.WriteTimes().back() + pieces.back().after)
+                ++beforeTheLastPiece;
+        });
+        EXPECT_EQ(scanner.session.FetchScans(), 5) << c.name;
+        EXPECT_EQ(counts, c.counts) << c.name;
+        EXPECT_EQ(beforeTheLastPiece, c.beforeTheLastPiece) << c.name;
+        EXPECT_EQ(scanner.session.FetchScans(), 5) << c.name; // fetched once: no more reports
+        EXPECT_EQ(counts.size(), c.counts.size()) << c.name;
+    }
+}
+
+// The reports say what came, not that it was sound: a broken answer fails as before, nothing of it
+// is kept, and the retry counts from the start again.
+TEST(Cs1504Session, ReportedScansOfABrokenAnswerAreNotKept)
+{
+    const Reply answer = Answer(Scans({"400123", "400124", "400125"}));
+    const Reply brokenRecord = [&] {
+        Reply reply = answer;
+        reply.front().bytes[34] = 2; // the third record's length byte: shorter than any record
+        return reply;
+    }();
+    struct Case {
+        const char* name;
+        std::vector<Reply> replies;
+        std::int32_t expected;
+        std::vector<std::int32_t> counts;
+    };
+    const Case cases[] = {
+        {"wrong CRC twice", {InPieces(WithWrongCrc(answer), 4), InPieces(WithWrongCrc(answer), 4)},
+         kScannerWrongChecksum, {1, 2, 3, 1, 2, 3}},
+        {"cut off twice", {InPieces(CutInHalf(answer), 4), InPieces(CutInHalf(answer), 4)}, kScannerAnswerCut,
+         {1, 1}},
+        {"broken record twice", {InPieces(brokenRecord, 4), InPieces(brokenRecord, 4)}, kScannerBadAnswer,
+         {1, 2, 1, 2}},
+        {"wrong CRC, then sound", {InPieces(WithWrongCrc(answer), 4), InPieces(answer, 4)}, 3, {1, 2, 3, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        ScriptedScanner scanner = Awake(c.replies);
+        std::vector<std::int32_t> counts;
+        scanner.session.SetReceiveProgress([&counts](std::int32_t scans) { counts.push_back(scans); });
+        EXPECT_EQ(scanner.session.FetchScans(), c.expected) << c.name;
+        EXPECT_EQ(counts, c.counts) << c.name;
+        EXPECT_EQ(scanner.session.Scan(0) != nullptr, c.expected > 0) << c.name;
+    }
+}
+
 // An answer that came too late is dropped before the next request, so it cannot pass for its answer.
 TEST(Cs1504Session, LateAnswerIsDroppedBeforeTheNextRequest)
 {
