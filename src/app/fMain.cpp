@@ -81,6 +81,7 @@ void TfmMain::TranslateTexts()
     captionStop_ = translator_.TranslateText("Stop Autom. Download", kForm);
     msgRunning_ = translator_.TranslateText("Bitte warten ...", kMessages);
     msgProgress_ = translator_.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
+    msgProgressUncounted_ = translator_.TranslateText("COM%0:s: %1:s Barcodes gelesen", kMessages);
     msgLastDownload_ = translator_.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
     CurrentUserInterface().SetBoxTitles(translator_.TranslateText("Fehler", kMessages),
                                         translator_.TranslateText("Warnung", kMessages));
@@ -293,7 +294,8 @@ void TfmMain::ShowState()
 
 void TfmMain::DeliverReports() { run_->Deliver(); }
 
-// At most ten updates a second, so that a fast transfer does not keep the window busy painting.
+// At most ten updates a second, so that a fast transfer does not keep the window busy painting; the
+// last count of a scanner always shows.
 void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count)
 {
     constexpr std::int64_t kProgressIntervalMs = 100;
@@ -301,7 +303,8 @@ void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t co
     if (now < lastProgressShown_ + kProgressIntervalMs && done != count)
         return;
     lastProgressShown_ = now;
-    lbStatus->setText(ToQt(FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})));
+    lbStatus->setText(ToQt(count >= 0 ? FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})
+                                      : FormatText(msgProgressUncounted_, {std::to_string(port), std::to_string(done)})));
 }
 
 void TfmMain::ShowIdleStatus()

@@ -121,6 +121,7 @@ private:
     std::string captionStop_;
     std::string msgRunning_;
     std::string msgProgress_;
+    std::string msgProgressUncounted_;
     std::string msgLastDownload_;
 };
 

@@ -185,6 +185,10 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 
 void TSymbolReader::VisitPort(PortVisit& visit)
 {
+    // The scans are counted as they arrive, whichever call fetches them; how many there are is known
+    // only once all have come.
+    if (OnProgress)
+        visit.link->SetReceiveProgress([this, port = visit.port](std::int32_t received) { OnProgress(port, received, -1); });
     try {
         ProbePort(visit);
         if (visit.probe.code == 0 && IsDataReady(visit)) {
@@ -205,6 +209,7 @@ void TSymbolReader::VisitPort(PortVisit& visit)
     }
     if (visit.probe.code == 0)
         visit.link->csp2Restore();
+    visit.link->SetReceiveProgress({});
 }
 
 void TSymbolReader::ReadScanner(PortVisit& visit) const

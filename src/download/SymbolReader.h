@@ -26,7 +26,9 @@ namespace barvik {
 class TSymbolReader {
 public:
     using MessageCallback = std::function<void(const std::string&)>;
-    // A scanner's download has got so far: its port, scans taken so far, the scanner's count.
+    // A scanner's download has got so far: its port, scans received so far, the scanner's count (-1
+    // while the scans arrive: the scanner tells it only with the last one). Called on the port's
+    // thread.
     using ProgressCallback = std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)>;
 
     // Reads the language, the data check and the driver name from the settings.

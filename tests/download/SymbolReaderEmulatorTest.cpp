@@ -221,5 +221,34 @@ TEST_F(SymbolReaderEmulatorTest, LowBatteryAndDriftingClockOverTheWire)
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", scanner.ScannerClock()), "08.03.2024 10:00");
 }
 
+// A scanner answering at the real wire speed: the count moves while its scans arrive, before the
+// scanner has told how many there are, and ends at the whole count once it is read.
+TEST_F(SymbolReaderEmulatorTest, ProgressCountsTheScansAsTheyArrive)
+{
+    EmulatorConfig config = Scanner(kIdOfPerson42, {});
+    config.paced = true;
+    for (int i = 0; i < 40; ++i)
+        config.scans.push_back({std::to_string(1000 + i), 0x16, {2024, 3, 7, 14, 5, i, 0}});
+    Cs1504Emulator paced(config);
+    Cs1504SerialDriver driver([&paced](int) { return paced.DevicePath(); });
+    auto reader = MakeReader(driver, {"1"});
+    std::vector<std::pair<std::int32_t, std::int32_t>> reports; // scans so far, of how many
+    reader->OnProgress = [&reports](std::int32_t port, std::int32_t done, std::int32_t count) {
+        EXPECT_EQ(port, 1);
+        reports.emplace_back(done, count);
+    };
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().second, -1);
+    EXPECT_LT(reports.front().first, 40); // told before the last scan had come
+    EXPECT_EQ(reports.back(), std::make_pair(40, 40));
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        if (reports[i].second == -1) {
+            EXPECT_GT(reports[i].first, reports[i - 1].first);
+        }
+    }
+}
+
 } // namespace
 } // namespace barvik
