@@ -1,7 +1,11 @@
-// The window's longest stall while a download runs: the longest gap between two ticks of a 10 ms
-// timer on the window's thread, during a "Man. Download" over 10 ticked ports (9 empty cradles and
-// one scanner with 500 scans at wire speed), on the offscreen platform.
+// The window's longest stall: the longest gap between two ticks of a 10 ms timer on the window's
+// thread, on the offscreen platform, while
+//   - a "Man. Download" runs over 10 ticked ports (9 empty cradles and one scanner with 500 scans at
+//     wire speed), and
+//   - the settings dialog reads a device ID from three ticked cradles whose scanners stay silent,
+//     with the driver's real wake-up time.
 #include "BenchSetup.h"
+#include "app/fInidaten.h"
 #include "app/fMain.h"
 #include "download/Cs1504SerialDriver.h"
 #include "emulator/Cs1504Emulator.h"
@@ -10,9 +14,51 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace barvik;
+
+namespace {
+
+struct Stall {
+    double seconds = 0;
+    int ticks = 0;
+    qint64 longestGapMs = 0;
+};
+
+// Starts the work and turns the event loop until it has ended, timing the gaps between ticks.
+Stall MeasureStall(const std::function<void()>& start, const std::function<bool()>& running)
+{
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    Stall stall;
+    QTimer ticker;
+    ticker.setInterval(10);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        stall.longestGapMs = std::max(stall.longestGapMs, now - lastTick);
+        lastTick = now;
+        ++stall.ticks;
+        if (!running())
+            QApplication::quit();
+    });
+    clock.start();
+    start();
+    ticker.start();
+    QApplication::exec();
+    stall.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    return stall;
+}
+
+void Report(const char* what, const Stall& stall)
+{
+    std::printf("%s: %.2f s, %d ticks of a 10 ms timer, longest gap %lld ms\n", what, stall.seconds, stall.ticks,
+                static_cast<long long>(stall.longestGapMs));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,36 +83,21 @@ int main(int argc, char** argv)
     ReplaceFileAtomically(dir.Path() + "Setting.Ini", local + devices);
     ReplaceFileAtomically(dir.Path() + "Barvik.ini", "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
 
-    TfmMain window({}, [](const TPortDevices& table) { return std::make_unique<Cs1504SerialDriver>(table.Resolver()); });
+    const DriverFactory drivers = [](const TPortDevices& table) { return std::make_unique<Cs1504SerialDriver>(table.Resolver()); };
+    TfmMain window({}, drivers);
     window.show();
-
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    qint64 longestGapAt = 0;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        if (now - lastTick > longestGap) {
-            longestGap = now - lastTick;
-            longestGapAt = now;
-        }
-        lastTick = now;
-        ++ticks;
-        if (!window.Running())
-            QApplication::quit();
-    });
-    clock.start();
-    window.btCheckDataClick();
-    ticker.start();
-    QApplication::exec();
-
-    std::printf("download of 500 scans among 10 ticked ports: %.2f s, %d ticks of a 10 ms timer\n",
-                static_cast<double>(clock.elapsed()) / 1000.0, ticks);
-    std::printf("longest gap between two ticks while it ran: %lld ms, ending %.2f s after the click\n",
-                static_cast<long long>(longestGap), static_cast<double>(longestGapAt) / 1000.0);
+    QApplication::processEvents();
+    Report("download of 500 scans among 10 ticked ports", MeasureStall([&] { window.btCheckDataClick(); },
+                                                                       [&] { return window.Running(); }));
     std::printf("scans left on the scanner: %zu\n", scanners[4]->RemainingScans());
+
+    // Ports 31 to 33 hold silent scanners; only they are ticked in the dialog.
+    tTranslate translator(false);
+    TfmInidaten dialog(&window, translator, DownloadTexts::Translated(translator), drivers);
+    for (int i = 0; i < dialog.liComports->count(); ++i)
+        dialog.liComports->item(i)->setCheckState(i >= 30 && i <= 32 ? Qt::Checked : Qt::Unchecked);
+    dialog.show();
+    QApplication::processEvents(); // the dialog's first painting is no part of the read
+    Report("device ID read in the settings dialog from 3 silent cradles", MeasureStall([&] { dialog.sbGetClick(); },
+                                                                                       [&] { return dialog.Reading(); }));
 }
