@@ -58,7 +58,7 @@ std::string WriteDownloadInfoLog(const StringList& messages, const DateTimeParts
     ForceRealDirectory(LogDirectory());
     for (int n = 1;; ++n) {
         const std::string path = stamp + (n == 1 ? "" : "_" + std::to_string(n)) + std::string(kInfoLogSuffix);
-        if (CreateFileAtomically(path, content))
+        if (CreateFileAtomically(path, content, Durability::WhenTheSystemWrites))
             return path;
     }
 }

@@ -212,15 +212,16 @@ public:
     const std::string& Path() const { return path_; }
     void Renamed() { renamed_ = true; }
 
-    // The bytes reach the disk with the mode given; previous: the last-write time to move past.
-    void Write(std::string_view bytes, mode_t mode, const timespec* previous)
+    // The bytes, with the mode given, reach the disk unless the durability says otherwise; previous:
+    // the last-write time to move past.
+    void Write(std::string_view bytes, mode_t mode, const timespec* previous, Durability durability = Durability::OnDisk)
     {
         WriteAll(fd_.Get(), bytes, shownPath_);
         if (fchmod(fd_.Get(), mode) != 0)
             ThrowFileError(shownPath_, errno);
         if (previous != nullptr)
             MoveLastWriteTimePast(fd_.Get(), *previous, shownPath_);
-        if (fsync(fd_.Get()) != 0)
+        if (durability == Durability::OnDisk && fsync(fd_.Get()) != 0)
             ThrowFileError(shownPath_, errno);
     }
 
@@ -359,16 +360,17 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     SyncDirectoryOf(target);
 }
 
-bool CreateFileAtomically(const std::string& path, std::string_view bytes)
+bool CreateFileAtomically(const std::string& path, std::string_view bytes, Durability durability)
 {
     if (FileExists(path) || DirectoryExists(path))
         return false;
     TemporaryFile temporary(path, path);
-    temporary.Write(bytes, DefaultFileMode(), nullptr);
+    temporary.Write(bytes, DefaultFileMode(), nullptr, durability);
     if (!RenameWithoutReplacing(temporary.Path(), path))
         return false;
     temporary.Renamed();
-    SyncDirectoryOf(path);
+    if (durability == Durability::OnDisk)
+        SyncDirectoryOf(path);
     return true;
 }
 

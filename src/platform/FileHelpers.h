@@ -30,9 +30,12 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // Removes every temporary file of an atomic write in directory that a killed writer left behind
 // (older than a minute and unlocked), whatever file it was meant to replace.
 void RemoveStaleTemporaryFiles(const std::string& directory);
+// Whether a write waits until its bytes are on the disk. Only a file whose loss in a crash loses no
+// scan and no setting may skip that wait.
+enum class Durability { OnDisk, WhenTheSystemWrites };
 // Writes a new file the same way, but never over an existing one: false when the path exists. A new
 // name has no earlier temporary files to remove, and the directory is not searched for them.
-bool CreateFileAtomically(const std::string& path, std::string_view bytes);
+bool CreateFileAtomically(const std::string& path, std::string_view bytes, Durability durability);
 
 // How long opening an ExclusiveFile waits for a lock that another Barvik run may hold.
 inline constexpr std::chrono::milliseconds kLockWait{5000};

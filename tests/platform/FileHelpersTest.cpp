@@ -209,11 +209,11 @@ TEST(FileHelpers, CreateFileAtomicallyNeverReplaces)
 {
     TempDir dir;
     const std::string path = dir / "info.txt";
-    EXPECT_TRUE(CreateFileAtomically(path, "first\r\n"));
-    EXPECT_FALSE(CreateFileAtomically(path, "second\r\n"));
+    EXPECT_TRUE(CreateFileAtomically(path, "first\r\n", Durability::OnDisk));
+    EXPECT_FALSE(CreateFileAtomically(path, "second\r\n", Durability::WhenTheSystemWrites));
     EXPECT_EQ(ReadBytes(path), "first\r\n");
     EXPECT_EQ(RegularFileCount(dir.Path()), 1);
-    EXPECT_THROW(CreateFileAtomically(dir / "no/such/dir/info.txt", "x"), FileError);
+    EXPECT_THROW(CreateFileAtomically(dir / "no/such/dir/info.txt", "x", Durability::OnDisk), FileError);
 }
 
 TEST(FileHelpers, ReplaceRefusesReadOnlyFileAndKeepsIt)
