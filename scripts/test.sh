@@ -2,14 +2,14 @@
 # Installs what is missing, builds Barvik with warnings as errors and runs every test.
 # With --sanitize: builds everything, the Qt layer included, with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize/ and runs every test there.
-# With --tsan: builds the library's tests with ThreadSanitizer into build-tsan/ and runs the tests
-# that use threads (the emulated scanner answers on a thread of its own).
+# With --tsan: builds everything, the Qt layer included, with ThreadSanitizer into build-tsan/ and
+# runs every test there but the one under a real X server: its test functions run offscreen in the
+# same run, and the X libraries take locks in ways the sanitizer cannot follow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-targets=()
 selection=()
 case "${1:-}" in
 --sanitize)
@@ -18,10 +18,10 @@ case "${1:-}" in
   ;;
 --tsan)
   dir=build-tsan
-  options=(-DBARVIK_TSAN=ON -DBARVIK_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=Debug)
-  targets=(--target barvik_tests)
-  selection=(-R 'SerialDriverTest|Emulator|ExclusiveFile|RawFileImport')
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  options=(-DBARVIK_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)
+  selection=(-LE x11)
+  # The one-shot tests start the program from a test that already runs threads.
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan-suppressions.txt"
   ;;
 *)
   dir=build
@@ -30,5 +30,5 @@ case "${1:-}" in
 esac
 
 cmake -S . -B "$dir" -DBARVIK_WERROR=ON "${options[@]}" >/dev/null
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j"$(nproc)"
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${selection[@]}"
