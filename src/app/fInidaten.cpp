@@ -300,20 +300,15 @@ void TfmInidaten::sbGetClick()
     events.asking = [this, read = read_.get()](std::int32_t port) {
         read->Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
     };
-    auto result = std::make_shared<RunResult>();
-    read_->Start(
-        [result, request = std::move(request), events = std::move(events), drivers = drivers_, texts = texts_] {
-            *result = PerformRun(request, drivers, texts, events);
-        },
-        [this, result](const std::string& error) { EndRead(*result, error); });
+    StartRun(*read_, std::move(request), drivers_, texts_, std::move(events),
+             [this](RunResult& result) { EndRead(result); });
 }
 
-void TfmInidaten::EndRead(const RunResult& result, const std::string& error)
+void TfmInidaten::EndRead(const RunResult& result)
 {
     lbReading->clear();
-    const std::string& failure = error.empty() ? result.error : error;
-    if (!failure.empty())
-        CurrentUserInterface().ShowError(failure);
+    if (!result.error.empty())
+        CurrentUserInterface().ShowError(result.error);
     else if (!result.deviceId.empty())
         edDeviceID->SetStringValue(ToQt(result.deviceId));
     else if (!stopRead_.stop_requested())

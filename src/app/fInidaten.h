@@ -75,7 +75,7 @@ private:
     void CreateControls();
     void LayOutControls(int width, int height);
     void FormCreate(tTranslate& translator);
-    void EndRead(const RunResult& result, const std::string& error);
+    void EndRead(const RunResult& result);
     void SaveSettings();
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;

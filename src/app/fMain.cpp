@@ -416,13 +416,9 @@ void TfmMain::StartRun(RunKind kind, const std::string& directory)
     events.progress = [this, run](std::int32_t port, std::int32_t done, std::int32_t count) {
         run->Queue([this, port, done, count] { ShowProgress(port, done, count); });
     };
-    auto result = std::make_shared<RunResult>();
     MessageList.clear();
-    run_->Start(
-        [result, request = std::move(request), events = std::move(events), drivers = drivers_, texts = texts_] {
-            *result = PerformRun(request, drivers, texts, events);
-        },
-        [this, kind, result](const std::string& error) { EndRun(kind, *result, error); });
+    barvik::StartRun(*run_, std::move(request), drivers_, texts_, std::move(events),
+                     [this, kind](RunResult& result) { EndRun(kind, result); });
     Apply(kind == RunKind::Download ? WindowEvent::DownloadStarted
           : kind == RunKind::SetClocks ? WindowEvent::ClocksStarted
                                        : WindowEvent::ImportStarted);
@@ -433,11 +429,10 @@ void TfmMain::StartRun(RunKind kind, const std::string& directory)
 // the cause is gone; the scanners keep their scans meanwhile. In automatic mode a run every 4 seconds
 // adds an info log each time; the directory is tidied at most once a minute there, and after every
 // run of the one-shot mode.
-void TfmMain::EndRun(RunKind kind, RunResult& result, const std::string& error)
+void TfmMain::EndRun(RunKind kind, RunResult& result)
 {
-    const std::string& failure = error.empty() ? result.error : error;
-    if (!failure.empty()) {
-        ShowError(failure);
+    if (!result.error.empty()) {
+        ShowError(result.error);
     } else if (kind != RunKind::SetClocks) {
         if (kind == RunKind::Download && result.found)
             lastSuccessfulDownload_ = NowParts();

@@ -91,7 +91,7 @@ private:
     // Buttons, timer and pointer as the state and the user's choices say.
     void ShowState();
     void StartRun(RunKind kind, const std::string& directory = {});
-    void EndRun(RunKind kind, RunResult& result, const std::string& error);
+    void EndRun(RunKind kind, RunResult& result);
     void DeliverReports();
     void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
     void ShowIdleStatus();

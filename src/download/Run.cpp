@@ -98,6 +98,20 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
     return result;
 }
 
+void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers, DownloadTexts texts, RunEvents events,
+              std::function<void(RunResult& result)> ended)
+{
+    auto result = std::make_shared<RunResult>();
+    worker.Start(
+        [result, request = std::move(request), drivers = std::move(drivers), texts = std::move(texts),
+         events = std::move(events)] { *result = PerformRun(request, drivers, texts, events); },
+        [result, ended = std::move(ended)](const std::string& error) {
+            if (result->error.empty())
+                result->error = error;
+            ended(*result);
+        });
+}
+
 void SaveRunLog(RunResult& result, int infoLogDays, bool tidy)
 {
     const DateTimeParts now = NowParts();

@@ -3,6 +3,7 @@
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
 #include "download/PortSettings.h"
+#include "platform/BackgroundRun.h"
 #include "platform/TextUtils.h"
 
 #include <cstdint>
@@ -84,6 +85,11 @@ using DriverFactory = std::function<std::unique_ptr<Csp2Driver>(const TPortDevic
 // "Kein Gerät gefunden.". An error is caught into the result, after the messages it left.
 RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, const DownloadTexts& texts,
                      const RunEvents& events);
+
+// Carries the run out on the worker's thread; ended follows on the owner's thread with the result,
+// whose error also holds one that escaped the run.
+void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers, DownloadTexts texts, RunEvents events,
+              std::function<void(RunResult& result)> ended);
 
 // After a download or an import: writes its download info log from the messages (one that cannot be
 // written is a warning and sets logFailed) and, when tidy is set, tidies the data directory.
