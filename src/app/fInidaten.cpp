@@ -197,8 +197,7 @@ void TfmInidaten::FormCreate(tTranslate& translator)
     msgNoSymbol_ = translator.TranslateText("Es wurde kein Symbol gefunden", tTranslate::kMessageDictionary);
     msgIdWithEquals_ = translator.TranslateText("Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten.",
                                                 tTranslate::kMessageDictionary);
-    msgAsking_ = translator.TranslateText("COM%0:s wird nach der Geräte-ID gefragt ... (ein Klick auf das Symbol "
-                                          "bricht ab)",
+    msgAsking_ = translator.TranslateText("COM%0:s: Geräte-ID wird gelesen ... (Klick auf das Symbol bricht ab)",
                                           tTranslate::kMessageDictionary);
 
     if (OpenSettings()) {

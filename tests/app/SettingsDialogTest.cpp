@@ -307,7 +307,8 @@ private slots:
         ticker.start();
 
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
-        QTRY_VERIFY(dialog->lbReading->text().startsWith(QStringLiteral("COM33 wird nach der Ger\u00e4te-ID gefragt")));
+        QTRY_VERIFY(dialog->lbReading->text().startsWith(QStringLiteral("COM33: Ger\u00e4te-ID wird gelesen")));
+        QVERIFY(dialog->lbReading->fontMetrics().horizontalAdvance(dialog->lbReading->text()) <= dialog->lbReading->width());
         QTRY_VERIFY(ticks >= 3);
         QVERIFY(dialog->Reading()); // the first port's wake-up alone takes longer
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
