@@ -102,14 +102,19 @@ void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers,
               std::function<void(RunResult& result)> ended)
 {
     auto result = std::make_shared<RunResult>();
-    worker.Start(
-        [result, request = std::move(request), drivers = std::move(drivers), texts = std::move(texts),
-         events = std::move(events)] { *result = PerformRun(request, drivers, texts, events); },
-        [result, ended = std::move(ended)](const std::string& error) {
-            if (result->error.empty())
-                result->error = error;
-            ended(*result);
-        });
+    // A download with no port ticked waits for nothing: it needs no thread.
+    const bool waits = request.kind != RunKind::Download || !request.settings.ports.empty();
+    auto job = [result, request = std::move(request), drivers = std::move(drivers), texts = std::move(texts),
+                events = std::move(events)] { *result = PerformRun(request, drivers, texts, events); };
+    auto end = [result, ended = std::move(ended)](const std::string& error) {
+        if (result->error.empty())
+            result->error = error;
+        ended(*result);
+    };
+    if (waits)
+        worker.Start(std::move(job), std::move(end));
+    else
+        worker.StartHere(job, std::move(end));
 }
 
 void SaveRunLog(RunResult& result, int infoLogDays, bool tidy)

@@ -12,29 +12,46 @@ TBackgroundRun::~TBackgroundRun()
         thread_.join();
 }
 
-void TBackgroundRun::Start(std::function<void()> job, Finished finished)
+void TBackgroundRun::Begin()
 {
     if (running_)
         throw Error("Ein Lauf wurde gestartet, während der vorige noch lief.");
     if (thread_.joinable()) // ended, its end delivered
         thread_.join();
     running_ = true;
-    thread_ = std::thread([this, job = std::move(job), finished = std::move(finished)] {
-        std::string error;
-        try {
-            job();
-        } catch (const std::exception& e) {
-            error = e.what();
-            if (error.empty())
-                error = "Unerwarteter Fehler im Lauf.";
-        } catch (...) {
-            error = "Unerwarteter Fehler im Lauf.";
-        }
-        Queue([this, finished, error] {
-            running_ = false;
-            finished(error);
-        });
+}
+
+std::string TBackgroundRun::Attempt(const std::function<void()>& job)
+{
+    try {
+        job();
+        return "";
+    } catch (const std::exception& e) {
+        if (*e.what() != '\0')
+            return e.what();
+    } catch (...) {
+    }
+    return "Unerwarteter Fehler im Lauf.";
+}
+
+void TBackgroundRun::QueueEnd(Finished finished, const std::string& error)
+{
+    Queue([this, finished = std::move(finished), error] {
+        running_ = false;
+        finished(error);
     });
+}
+
+void TBackgroundRun::Start(std::function<void()> job, Finished finished)
+{
+    Begin();
+    thread_ = std::thread([this, job = std::move(job), finished = std::move(finished)] { QueueEnd(finished, Attempt(job)); });
+}
+
+void TBackgroundRun::StartHere(const std::function<void()>& job, Finished finished)
+{
+    Begin();
+    QueueEnd(std::move(finished), Attempt(job));
 }
 
 void TBackgroundRun::Queue(std::function<void()> call)

@@ -28,6 +28,9 @@ public:
 
     // Owner's thread, only while no job runs.
     void Start(std::function<void()> job, Finished finished);
+    // The same for a job with nothing to wait for: it runs at once on the owner's thread, and what it
+    // reports and its end are delivered like those of a job on its own thread.
+    void StartHere(const std::function<void()>& job, Finished finished);
     // Owner's thread: from Start until the job's end has been delivered.
     bool Running() const { return running_; }
     // Job's thread: a call for the owner's thread, after those queued before it.
@@ -37,6 +40,12 @@ public:
     void Deliver();
 
 private:
+    void Begin();
+    // Runs the job; the text of the error that ended it, empty when none did.
+    static std::string Attempt(const std::function<void()>& job);
+    // Job's side: the end, queued after everything the job reported.
+    void QueueEnd(Finished finished, const std::string& error);
+
     WakeOwner wake_;
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;

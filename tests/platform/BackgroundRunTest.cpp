@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <thread>
 
 namespace barvik {
 namespace {
@@ -64,6 +65,29 @@ TEST_F(BackgroundRunTest, SecondStartWhileRunningIsRefused)
     release = true;
     DeliverUntilFinished();
     EXPECT_FALSE(run_.Running());
+}
+
+// A job with nothing to wait for runs on the owner's thread at once; its reports and its end still
+// come through Deliver, in order, as from a thread.
+TEST_F(BackgroundRunTest, AJobRunHereIsDeliveredLikeAnyOther)
+{
+    for (const bool fails : {false, true}) {
+        delivered_.clear();
+        std::thread::id ranOn;
+        run_.StartHere(
+            [&] {
+                ranOn = std::this_thread::get_id();
+                run_.Queue([this] { delivered_.push_back("report"); });
+                if (fails)
+                    throw Error("kaputt");
+            },
+            [this](const std::string& error) { delivered_.push_back("end:" + error); });
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+        EXPECT_TRUE(run_.Running());
+        EXPECT_TRUE(delivered_.empty());
+        DeliverUntilFinished();
+        EXPECT_EQ(delivered_, (std::vector<std::string>{"report", fails ? "end:kaputt" : "end:"}));
+    }
 }
 
 } // namespace
