@@ -245,7 +245,7 @@ void TfmInidaten::btSaveClick()
         CurrentUserInterface().ShowError(e.what());
         return;
     }
-    accept();
+    CloseWhenRead(QDialog::Accepted);
 }
 
 // Both files or neither: a half-saved state would leave the ports of one with the mapping of another.
@@ -273,10 +273,20 @@ void TfmInidaten::SaveSettings()
 
 void TfmInidaten::btCancelClick() { reject(); }
 
-void TfmInidaten::reject()
+void TfmInidaten::reject() { CloseWhenRead(QDialog::Rejected); }
+
+// A device ID read is stopped before the next port; the port it is asking may take seconds, and
+// the window must not wait for it: the dialog closes when the read has ended.
+void TfmInidaten::CloseWhenRead(int result)
 {
     stopRead_.request_stop();
-    QDialog::reject();
+    if (!Reading()) {
+        done(result);
+        return;
+    }
+    closeWhenRead_ = result;
+    Panel1->setEnabled(false);
+    Panel2->setEnabled(false);
 }
 
 // The ticked ports are asked on a thread of their own, one after another, with the devices that
@@ -306,6 +316,10 @@ void TfmInidaten::sbGetClick()
 void TfmInidaten::EndRead(const RunResult& result)
 {
     lbReading->clear();
+    if (closeWhenRead_) {
+        done(*closeWhenRead_);
+        return;
+    }
     if (!result.error.empty())
         CurrentUserInterface().ShowError(result.error);
     else if (!result.deviceId.empty())

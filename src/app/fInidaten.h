@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 namespace barvik {
@@ -76,6 +77,8 @@ private:
     void LayOutControls(int width, int height);
     void FormCreate(tTranslate& translator);
     void EndRead(const RunResult& result);
+    // Closes the dialog with the result, once a device ID read going on has ended.
+    void CloseWhenRead(int result);
     void SaveSettings();
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;
@@ -89,6 +92,7 @@ private:
     TPortDevices devices_;
     std::unique_ptr<TBackgroundRun> read_;
     std::stop_source stopRead_;
+    std::optional<int> closeWhenRead_;
     // Translated once.
     std::string msgNoSymbol_;
     std::string msgIdWithEquals_;

@@ -272,10 +272,14 @@ void TfmMain::Apply(WindowEvent event)
     ShowState();
 }
 
+WindowChoices TfmMain::Choices() const
+{
+    return {TimerActive, AutoDownloadAllowed, pendingImport_.has_value(), AutoMode};
+}
+
 void TfmMain::ShowState()
 {
-    const WindowControls controls =
-        ControlsFor(state_, {TimerActive, AutoDownloadAllowed, pendingImport_.has_value(), AutoMode});
+    const WindowControls controls = ControlsFor(state_, Choices());
     btCheckData->setEnabled(controls.download);
     btSetTime->setEnabled(controls.setClocks);
     btSetup->setEnabled(controls.setup);
@@ -359,7 +363,7 @@ void TfmMain::btSetTimeClick()
 // directory has been chosen finishes first.
 void TfmMain::btnAusDateienClick()
 {
-    if (!ControlsFor(state_, {TimerActive, AutoDownloadAllowed, pendingImport_.has_value(), AutoMode}).import ||
+    if (!ControlsFor(state_, Choices()).import ||
         !OpenDialog->Execute(this))
         return;
     const std::string directory = ExtractFileDir(OpenDialog->FileName.toStdString());

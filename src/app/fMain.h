@@ -38,7 +38,6 @@ public:
     int ExitStatus() const;
     // A download, clock setting or import is going on; its end has not been handled yet.
     bool Running() const { return run_->Running(); }
-    WindowState State() const { return state_; }
     // What the next run starts from.
     const RunSettings& NextRunSettings() const { return settings_; }
     // A message of the run: into the memo and the run's list, and in the one-shot mode onto
@@ -90,6 +89,7 @@ private:
     void Apply(WindowEvent event);
     // Buttons, timer and pointer as the state and the user's choices say.
     void ShowState();
+    WindowChoices Choices() const;
     void StartRun(RunKind kind, const std::string& directory = {});
     void EndRun(RunKind kind, RunResult& result);
     void DeliverReports();

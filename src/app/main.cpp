@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     const DriverFactory drivers = [](const TPortDevices& devices) {
         return std::make_unique<Cs1504SerialDriver>(devices.Resolver());
     };
+    // Without a display the one-shot mode needs no window at all, whatever Qt platform is chosen.
     if (request == CommandLineRequest::Import || (request == CommandLineRequest::OneShot && !HasDisplay())) {
         int status = kExitRunFailed;
         try {

@@ -51,37 +51,49 @@ void TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, Po
 }
 
 // All ports at once where the driver allows, each on its own connection and thread; the messages
-// and raw logs follow in port order.
+// and raw logs follow in port order, up to a port whose setting failed with an error, which the
+// caller gets.
 void TSymbolReader::SetAllClocks()
 {
     LogFailed = false;
     const std::vector<std::unique_ptr<Csp2Driver>> connections = ExtraConnections(Ports.size());
     std::vector<PortOutput> outputs(Ports.size());
-    const auto setClock = [this, &outputs](std::size_t i, Csp2Driver& link) {
-        if (Stop.stop_requested() || OpenPort(link, StrToIntDef(Ports[i], 0)) != 0)
-            return;
-        WithOpenPort(link, [&] {
-            const bool set = SetDeviceClock(link, outputs[i]);
-            const std::string id = GetDeviceId(link);
-            NotifyBatteryLow(link, id, outputs[i]);
-            outputs[i].Tell(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));
-            outputs[i].EndLog();
-        });
+    std::vector<std::exception_ptr> errors(Ports.size());
+    const auto setClock = [this, &outputs, &errors, &connections](std::size_t i) {
+        Csp2Driver& link = *LinkFor(i, connections);
+        try {
+            if (Stop.stop_requested() || OpenPort(link, StrToIntDef(Ports[i], 0)) != 0)
+                return;
+            WithOpenPort(link, [&] {
+                const bool set = SetDeviceClock(link, outputs[i]);
+                const std::string id = GetDeviceId(link);
+                NotifyBatteryLow(link, id, outputs[i]);
+                outputs[i].Tell(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));
+                outputs[i].EndLog();
+            });
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    const auto tell = [&](std::size_t i) {
+        Replay(outputs[i]);
+        if (errors[i])
+            std::rethrow_exception(errors[i]);
     };
     if (connections.empty()) {
         for (std::size_t i = 0; i < Ports.size(); ++i) {
-            setClock(i, driver_);
-            Replay(outputs[i]);
+            setClock(i);
+            tell(i);
         }
         return;
     }
     {
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < Ports.size(); ++i)
-            threads.emplace_back(setClock, i, std::ref(i > 0 ? *connections[i - 1] : driver_));
+            threads.emplace_back(setClock, i);
     }
-    for (const PortOutput& output : outputs)
-        Replay(output);
+    for (std::size_t i = 0; i < Ports.size(); ++i)
+        tell(i);
 }
 
 } // namespace barvik

@@ -19,7 +19,7 @@ RunSettings ReadRunSettings()
     settings.linearFileName = ReadLinearFileName();
     settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
     ReadGlobalSection(kDeviceMappingSection, settings.deviceMapping);
-    settings.driverLibrary = ReadSetting(kDriverLibrary);
+    ReadSetting(kDriverLibrary); // kept in the settings, as it always was; the driver is always the serial one
     return settings;
 }
 

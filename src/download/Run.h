@@ -23,11 +23,10 @@ struct RunSettings {
     std::string linearFileName;
     StringList deviceMapping;        // "device ID=person number"
     bool checkDataAvailable = true;
-    std::string driverLibrary;       // read and kept for the settings; the driver is always the serial one
 };
 
-// Inside a settings batch: the ticked ports with their devices, the Linear file, the data check, the
-// device mapping and the driver's name. Like every read of the batch it writes missing keys back with their defaults.
+// Inside a settings batch: the ticked ports with their devices, the Linear file, the data check and
+// the device mapping. Like every read of the batch it writes missing keys back with their defaults.
 RunSettings ReadRunSettings();
 
 enum class RunKind {

@@ -7,6 +7,7 @@
 #include "settings/SettingsFiles.h"
 
 #include <array>
+#include <chrono>
 #include <thread>
 
 namespace barvik {
@@ -107,6 +108,11 @@ std::vector<std::unique_ptr<Csp2Driver>> TSymbolReader::ExtraConnections(std::si
     return connections;
 }
 
+Csp2Driver* TSymbolReader::LinkFor(std::size_t index, const std::vector<std::unique_ptr<Csp2Driver>>& connections)
+{
+    return index > 0 && !connections.empty() ? connections[index - 1].get() : &driver_;
+}
+
 // Every port is opened, woken, read and, once committed, cleared on a thread of its own, so that
 // empty cradles cost one answer timeout together and full scanners are finished together. Only the
 // commit goes one port after another in port order: the Linear append, then, once the port is
@@ -119,17 +125,9 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
     const bool atOnce = !connections.empty();
     std::vector<PortVisit> visits(Ports.size());
     std::vector<std::thread> threads;
-    const auto start = [&](std::size_t i) {
-        visits[i].port = StrToIntDef(Ports[i], 0);
-        visits[i].link = atOnce && i > 0 ? connections[i - 1].get() : &driver_;
-        threads.emplace_back([this, &visit = visits[i]] { VisitPort(visit); });
-    };
-    if (atOnce)
-        for (std::size_t i = 0; i < visits.size(); ++i)
-            start(i);
-
-    // Each started port waits for its commit; whatever ends the pass leaves the rest untouched.
-    std::size_t decided = 0;
+    std::size_t decided = 0; // the ports told whether they were committed
+    // Whatever ends the pass, also an error of its own, every port started is told to leave its
+    // scanner as it is unless it was committed, and every thread is waited for.
     const auto leaveTheRest = [&] {
         for (; decided < threads.size(); ++decided)
             visits[decided].commitDone.set_value(false);
@@ -137,15 +135,37 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
             if (thread.joinable())
                 thread.join();
     };
+    const std::unique_ptr<void, std::function<void(void*)>> waitForAll(&visits, [&](void*) { leaveTheRest(); });
+    const auto start = [&](std::size_t i) {
+        visits[i].port = StrToIntDef(Ports[i], 0);
+        visits[i].link = LinkFor(i, connections);
+        threads.emplace_back([this, &visit = visits[i]] { VisitPort(visit); });
+    };
+    if (atOnce)
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            start(i);
+
+    // The committed ports' output, in port order, as far as they have finished.
+    std::size_t told = 0;
+    const auto tellFinished = [&](bool wait) {
+        for (; told < decided; ++told) {
+            std::future<void>& finished = visits[told].finished;
+            if (!wait && finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            finished.wait();
+            Replay(visits[told].output);
+        }
+    };
     bool opened = false;
     std::exception_ptr failure;
-    std::optional<std::size_t> failedCommit;
     for (std::size_t i = 0; i < visits.size() && !Stop.stop_requested(); ++i) {
         if (!atOnce)
             start(i);
         PortVisit& visit = visits[i];
         visit.readDone.get_future().wait();
         if (visit.error) {
+            tellFinished(true);
+            Replay(visit.output); // what its port told before the error, after the ports before it
             failure = visit.error;
             break;
         }
@@ -153,8 +173,9 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
         try {
             Commit(visit);
         } catch (...) {
+            tellFinished(true);
+            Replay(visit.output);
             failure = std::current_exception();
-            failedCommit = i;
             break;
         }
         summary += ", " + std::to_string(visit.port);
@@ -165,18 +186,11 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
         opened = opened || visit.probe.code == 0;
         visit.commitDone.set_value(true);
         ++decided;
-        if (!atOnce) {
-            threads.back().join();
-            Replay(visit.output);
-        }
+        tellFinished(!atOnce);
     }
-    const std::size_t committed = decided;
+    tellFinished(true);
     leaveTheRest();
-    for (std::size_t i = 0; atOnce && i < committed; ++i)
-        Replay(visits[i].output);
-    if (failedCommit) // what its port told before the write, after the ports before it
-        Replay(visits[*failedCommit].output);
-    for (std::size_t i = 0; !failure && i < committed; ++i)
+    for (std::size_t i = 0; !failure && i < decided; ++i)
         failure = visits[i].error;
     if (failure)
         std::rethrow_exception(failure);
@@ -185,11 +199,11 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 
 void TSymbolReader::VisitPort(PortVisit& visit)
 {
-    // The scans are counted as they arrive, whichever call fetches them; how many there are is known
-    // only once all have come.
-    if (OnProgress)
-        visit.link->SetReceiveProgress([this, port = visit.port](std::int32_t received) { OnProgress(port, received, -1); });
     try {
+        // The scans are counted as they arrive, whichever call fetches them; how many there are is
+        // known only once all have come.
+        if (OnProgress)
+            visit.link->SetReceiveProgress([this, port = visit.port](std::int32_t received) { OnProgress(port, received, -1); });
         ProbePort(visit);
         if (visit.probe.code == 0 && IsDataReady(visit)) {
             CodeSite().SendNamedBoolean("DataAvailable", true);
@@ -207,9 +221,15 @@ void TSymbolReader::VisitPort(PortVisit& visit)
             visit.error = std::current_exception();
         }
     }
-    if (visit.probe.code == 0)
-        visit.link->csp2Restore();
-    visit.link->SetReceiveProgress({});
+    try {
+        if (visit.probe.code == 0)
+            visit.link->csp2Restore();
+        visit.link->SetReceiveProgress({});
+    } catch (...) {
+        if (!visit.error)
+            visit.error = std::current_exception();
+    }
+    visit.finishedPromise.set_value();
 }
 
 void TSymbolReader::ReadScanner(PortVisit& visit) const
@@ -236,8 +256,6 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
     }
     visit.read = true;
     for (std::int32_t i = 0; i < visit.count; ++i) {
-        if (OnProgress)
-            OnProgress(visit.port, i, visit.count);
         std::array<std::uint8_t, kPacketBufferSize> packet{};
         const std::int32_t length = link.csp2GetPacket(packet, i);
         if (length <= 5)

@@ -84,8 +84,6 @@ public:
     StringList RawLogLines;   // the whole content of the raw log file RawLogFileName
     std::string RawLogFileName;
 
-    tTranslate& Translator() { return translator_; }
-
 private:
     // How opening a port, waking its scanner and asking it for data went.
     struct PortProbe {
@@ -114,6 +112,8 @@ private:
         std::exception_ptr error;
         std::promise<void> readDone;
         std::promise<bool> commitDone; // true: committed, go on; false: leave the scanner as it is
+        std::promise<void> finishedPromise;
+        std::future<void> finished = finishedPromise.get_future(); // the port is closed
     };
 
     static std::int32_t OpenPort(Csp2Driver& link, std::int32_t port);
@@ -123,6 +123,9 @@ private:
     // Connections for all ports at once, the engine's driver first; empty when the driver holds one
     // port only.
     std::vector<std::unique_ptr<Csp2Driver>> ExtraConnections(std::size_t ports) const;
+    // The connection of the port at index: the engine's driver for the first, or when there are no
+    // extra connections.
+    Csp2Driver* LinkFor(std::size_t index, const std::vector<std::unique_ptr<Csp2Driver>>& connections);
     // A port's download on its own thread: opens, reads, waits for the commit, then finishes.
     void VisitPort(PortVisit& visit);
     void ProbePort(PortVisit& visit) const;

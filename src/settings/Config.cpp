@@ -1,5 +1,6 @@
 #include "settings/Config.h"
 
+#include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/UserInterface.h"
 #include "settings/ConfigHelper.h"
@@ -58,8 +59,6 @@ void WriteGlobalString(const std::string& section, const std::string& key, const
     IniWriteString(Global(), kShowError, section, key, value);
 }
 
-void EraseGlobalSection(const std::string& section) { IniEraseSection(Global(), kShowError, section); }
-
 void ReadGlobalSection(const std::string& section, StringList& list)
 {
     IniReadSection(Global(), kShowError, section, list);
@@ -77,8 +76,12 @@ void SaveLocalWithGlobalSection(const std::string& section, const StringList& en
     state.LocalFile->UpdateFile();
     try {
         state.GlobalFile->ReplaceSection(section, entries);
-    } catch (...) {
-        ReplaceFileAtomically(localPath, before);
+    } catch (const Error& e) {
+        try {
+            ReplaceFileAtomically(localPath, before);
+        } catch (const FileError& restore) {
+            throw Error(std::string(e.what()) + "\n" + restore.what());
+        }
         throw;
     }
 }

@@ -23,7 +23,6 @@ void EraseLocalSection(const std::string& section);
 std::string ReadGlobalString(const std::string& section, const std::string& key, const std::string& defaultValue);
 bool ReadGlobalBool(const std::string& section, const std::string& key, bool defaultValue);
 void WriteGlobalString(const std::string& section, const std::string& key, const std::string& value);
-void EraseGlobalSection(const std::string& section);
 void ReadGlobalSection(const std::string& section, StringList& list);
 
 // Writes what has been written to the local file so far and replaces the global file's section by

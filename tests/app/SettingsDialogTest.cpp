@@ -320,6 +320,31 @@ private slots:
         QVERIFY(dialog->lbReading->text().isEmpty());
     }
 
+    // Abbrechen during a read from a silent cradle returns at once; the dialog closes when the read
+    // has ended, before the next port.
+    void cancelDuringAReadClosesWithoutWaiting()
+    {
+        EmulatorConfig silent;
+        silent.fault = EmulatorFault::NoAnswer;
+        Cs1504Emulator first(silent);
+        Cs1504Emulator second(silent);
+        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom33=True\r\nCom34=True\r\n[Com-Ger\xE4te]\r\nCom33=" +
+                                                  first.DevicePath() + "\r\nCom34=" + second.DevicePath() + "\r\n");
+        auto dialog = Dialog(Cs1504Timing{});
+        dialog->show();
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QTRY_VERIFY(!dialog->lbReading->text().isEmpty());
+        QTest::mouseClick(dialog->btCancel, Qt::LeftButton);
+        QVERIFY(dialog->Reading()); // the click did not wait for the port
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->btSave->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        QVERIFY(!dialog->Reading());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(second.ReceivedCommands().empty());
+        QVERIFY(ui_->errors.empty());
+    }
+
     void dialogOpenedWithoutSettingsSavesNothing()
     {
         DeleteFile(Path("Barvik.ini"));

@@ -193,6 +193,60 @@ TEST_F(ParallelProbeTest, StopLeavesEveryScannerUntouchedOrWrittenAndCleared)
               std::count_if(driver.calls.begin(), driver.calls.end(), [](const std::string& c) { return c.starts_with("csp2Init"); }));
 }
 
+// A port's messages reach the memo once it and the ports before it are finished, not only when the
+// whole pass is: the second scanner's clock waits for the first scanner's message.
+TEST_F(ParallelProbeTest, MessagesArriveWhileLaterPortsAreStillBusy)
+{
+    ScriptedDriver driver;
+    driver.parallel = true;
+    SetUpScanners(driver);
+    driver.scanners[35] = driver.scanners[33];
+    auto reader = MakeReader(driver, {"33", "35"});
+    std::mutex mutex;
+    std::condition_variable told;
+    reader->OnMessage = [&](const std::string& text) {
+        const std::lock_guard lock(mutex);
+        messages.push_back(text);
+        told.notify_all();
+    };
+    bool firstToldInTime = false;
+    driver.onCall = [&](std::int32_t port, const std::string& call) {
+        if (port != 35 || call != "csp2SetTime")
+            return;
+        std::unique_lock lock(mutex);
+        firstToldInTime = told.wait_for(lock, std::chrono::seconds(20), [&] { return !messages.empty(); });
+    };
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_TRUE(firstToldInTime);
+    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Person 42: 2 Barcodes erfolgreich geladen."}));
+}
+
+// A stop during the first port's wake-up ends the pass after that port at the latest: the scanners
+// after it keep their scans, although they were read at the same time.
+TEST_F(ParallelProbeTest, StopCommitsNoPortAfterTheOneThePassIsOn)
+{
+    ScriptedDriver driver;
+    driver.parallel = true;
+    SetUpScanners(driver);
+    driver.scanners[35] = driver.scanners[33];
+    auto reader = MakeReader(driver, kPorts);
+    std::stop_source stop;
+    reader->Stop = stop.get_token();
+    driver.onCall = [&](std::int32_t port, const std::string& call) {
+        if (port == 31 && call == "csp2WakeUp")
+            stop.request_stop();
+    };
+    std::string summary;
+    reader->DownloadAllPorts(summary);
+    EXPECT_TRUE(summary == "Port" || summary == "Port, 31") << summary; // the stop may come before the pass reaches it
+    EXPECT_FALSE(driver.scanners[33].cleared);
+    EXPECT_FALSE(driver.scanners[35].cleared);
+    EXPECT_TRUE(driver.scanners[33].timeSet.empty());
+    EXPECT_FALSE(FileExists(LinearFile()));
+    EXPECT_TRUE(messages.empty());
+}
+
 // "Zeit setzen" visits all ports at once; the first port's clock is held until the others are set,
 // and its messages still come first.
 TEST_F(ParallelProbeTest, ClocksAreSetAtOnceAndToldInPortOrder)
