@@ -160,10 +160,20 @@ void TIniFile::ReplaceSection(const std::string& section, const StringList& entr
         if (range.header != npos)
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
                         lines.begin() + static_cast<std::ptrdiff_t>(range.last));
-        if (!entries.empty())
-            lines.push_back("[" + Trim(section) + "]");
-        for (const std::string& entry : entries)
-            lines.push_back(Trim(NamePart(entry)) + "=" + Trim(ValuePart(entry)));
+        if (entries.empty())
+            return true;
+        lines.push_back("[" + Trim(section) + "]");
+        const std::size_t first = lines.size();
+        for (const std::string& entry : entries) {
+            // A name given twice keeps its first place and its last value, as one write per key would.
+            const std::string name = Trim(NamePart(entry));
+            const std::string line = name + "=" + Trim(ValuePart(entry));
+            const SectionRange written{first - 1, first, lines.size()};
+            if (const std::size_t at = FindKey(lines, written, name); at != npos)
+                lines[at] = line;
+            else
+                lines.push_back(line);
+        }
         return true;
     });
 }

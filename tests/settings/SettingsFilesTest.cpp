@@ -262,7 +262,7 @@ TEST_F(SettingsFilesTest, LocalChangesAndGlobalSectionAreSavedTogetherOrNotAtAll
         WriteLocalBool("Com-Ports", "Com32", true);
         std::string error;
         try {
-            SaveLocalWithGlobalSection("DeviceIDMapping", {" X1 =4", "B0B=7"});
+            SaveLocalWithGlobalSection("DeviceIDMapping", {" X1 =4", "B0B=7", "x1=5"});
         } catch (const Error& e) {
             error = e.what();
         }
@@ -272,7 +272,7 @@ TEST_F(SettingsFilesTest, LocalChangesAndGlobalSectionAreSavedTogetherOrNotAtAll
             EXPECT_NE(ReadBytes(prog_ + "Setting.Ini").find("[Com-Ports]\r\nCom31=True\r\nCom32=True\r\n"), std::string::npos);
             const std::string saved = ReadBytes(prog_ + "Barvik.ini");
             EXPECT_TRUE(saved.starts_with("[Allgemein]\r\nDLL=Csp2.dll\r\n")) << saved;
-            EXPECT_TRUE(saved.ends_with("[DeviceIDMapping]\r\nX1=4\r\nB0B=7\r\n")) << saved;
+            EXPECT_TRUE(saved.ends_with("[DeviceIDMapping]\r\nx1=5\r\nB0B=7\r\n")) << saved; // one line a device
         } else {
             EXPECT_EQ(error, FormatText(c.error, {prog_}));
             EXPECT_EQ(ReadBytes(prog_ + "Setting.Ini"), local);
