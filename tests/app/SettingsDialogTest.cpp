@@ -51,6 +51,22 @@ private:
         };
         return std::make_unique<TfmInidaten>(nullptr, *translator_, DownloadTexts::Translated(*translator_), drivers);
     }
+    // Cradles on COM33, COM34, ..., ticked in Setting.Ini, whose scanners never answer.
+    std::vector<std::unique_ptr<Cs1504Emulator>> SilentCradles(int count)
+    {
+        EmulatorConfig silent;
+        silent.fault = EmulatorFault::NoAnswer;
+        std::vector<std::unique_ptr<Cs1504Emulator>> cradles;
+        std::string ports = "[Com-Ports]\r\n";
+        std::string devices = "[Com-Ger\xE4te]\r\n";
+        for (int port = 33; port < 33 + count; ++port) {
+            cradles.push_back(std::make_unique<Cs1504Emulator>(silent));
+            ports += "Com" + std::to_string(port) + "=True\r\n";
+            devices += "Com" + std::to_string(port) + "=" + cradles.back()->DevicePath() + "\r\n";
+        }
+        test::WriteBytes(Path("Setting.Ini"), ports + devices);
+        return cradles;
+    }
     // Clicks the scanner picture and waits until the device ID read has ended.
     static void ReadDeviceId(TfmInidaten& dialog)
     {
@@ -90,28 +106,6 @@ private slots:
         scanner_.reset();
         ui_ = nullptr;
         program_.reset();
-    }
-
-    void captionsFitTheirButtons_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("German") << "STD";
-        QTest::newRow("English, as shipped") << "EN";
-    }
-
-    void captionsFitTheirButtons()
-    {
-        QFETCH(QString, language);
-        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
-        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        LoadTranslator();
-        auto dialog = Dialog();
-        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 4);
-        for (const QPushButton* button : buttons)
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
-                     qPrintable(button->text()));
-        QCOMPARE(dialog->btSave->text(), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
     }
 
     // "Einfügen": a device ID is stored trimmed; what it refuses is signalled on the box to mend.
@@ -290,15 +284,7 @@ private slots:
     // which port it asks, and a second click on the picture ends the read before the next port.
     void deviceIdReadKeepsTheDialogLiveAndStopsOnAClick()
     {
-        EmulatorConfig silent;
-        silent.fault = EmulatorFault::NoAnswer;
-        std::vector<std::unique_ptr<Cs1504Emulator>> cradles;
-        std::string local = "[Com-Ports]\r\nCom33=True\r\nCom34=True\r\nCom35=True\r\n[Com-Ger\xE4te]\r\n";
-        for (int port = 33; port <= 35; ++port) {
-            cradles.push_back(std::make_unique<Cs1504Emulator>(silent));
-            local += "Com" + std::to_string(port) + "=" + cradles.back()->DevicePath() + "\r\n";
-        }
-        test::WriteBytes(Path("Setting.Ini"), local);
+        const auto cradles = SilentCradles(3);
         auto dialog = Dialog(Cs1504Timing{}); // a wake-up of seconds, as in a real cradle
         int ticks = 0;
         QTimer ticker;
@@ -324,12 +310,7 @@ private slots:
     // has ended, before the next port.
     void cancelDuringAReadClosesWithoutWaiting()
     {
-        EmulatorConfig silent;
-        silent.fault = EmulatorFault::NoAnswer;
-        Cs1504Emulator first(silent);
-        Cs1504Emulator second(silent);
-        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom33=True\r\nCom34=True\r\n[Com-Ger\xE4te]\r\nCom33=" +
-                                                  first.DevicePath() + "\r\nCom34=" + second.DevicePath() + "\r\n");
+        const auto cradles = SilentCradles(2);
         auto dialog = Dialog(Cs1504Timing{});
         dialog->show();
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
@@ -341,7 +322,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
         QVERIFY(!dialog->Reading());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QVERIFY(second.ReceivedCommands().empty());
+        QVERIFY(cradles[1]->ReceivedCommands().empty());
         QVERIFY(ui_->errors.empty());
     }
 
@@ -418,6 +399,12 @@ private slots:
         auto dialog = Dialog();
         dialog->show();
         QCOMPARE(dialog->btCancel->text(), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
+        QCOMPARE(dialog->btSave->text(), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 4);
+        for (const QPushButton* button : buttons) // inside the frame, where the style draws the caption
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
+                     qPrintable(button->text()));
         const QRect inside = dialog->rect();
         for (QWidget* control : dialog->findChildren<QWidget*>()) {
             if (control->objectName().isEmpty() || !control->isVisible())

@@ -457,7 +457,8 @@ TEST(PortSettings, WakeUpTimeIsReadWhenPresentAndSound)
         test::RecordingUserInterface ui;
         SetProgramFile(dir / "Barvik");
         InitializeSettingsModule();
-        const std::string local = std::string("[Com-Ger\xE4te]\r\nCom31=/dev/ttyS30\r\n") + c.entry;
+        const std::string nowhere = dir / "no-such-device";
+        const std::string local = "[Com-Ger\xE4te]\r\nCom31=" + nowhere + "\r\n" + c.entry;
         test::WriteBytes(dir / "Setting.Ini", local);
         test::WriteBytes(dir / "Barvik.ini", "");
         TPortDevices devices;
@@ -465,7 +466,7 @@ TEST(PortSettings, WakeUpTimeIsReadWhenPresentAndSound)
         devices.Read(31);
         CloseSettings();
         const PortDevice device = devices.Resolver()(31);
-        EXPECT_EQ(device.path, "/dev/ttyS30") << c.name;
+        EXPECT_EQ(device.path, nowhere) << c.name;
         EXPECT_EQ(device.wakeUpTime, c.expected) << c.name;
         EXPECT_EQ(test::ReadBytes(dir / "Setting.Ini").find("Aufwachzeit") == std::string::npos, *c.entry == '\0');
         FinalizeSettingsModule();
