@@ -6,7 +6,6 @@
 #include "platform/TextFormat.h"
 
 #include <array>
-#include <thread>
 
 namespace barvik {
 
@@ -56,14 +55,16 @@ void TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, Po
 void TSymbolReader::SetAllClocks()
 {
     LogFailed = false;
-    const std::vector<std::unique_ptr<Csp2Driver>> connections = ExtraConnections(Ports.size());
     std::vector<PortOutput> outputs(Ports.size());
-    std::vector<std::exception_ptr> errors(Ports.size());
-    const auto setClock = [this, &outputs, &errors, &connections](std::size_t i) {
-        Csp2Driver& link = *LinkFor(i, connections);
-        try {
-            if (Stop.stop_requested() || OpenPort(link, StrToIntDef(Ports[i], 0)) != 0)
+    ForEachPort(
+        [this, &outputs](std::size_t i, Csp2Driver& link) {
+            if (Stop.stop_requested())
                 return;
+            const std::int32_t port = StrToIntDef(Ports[i], 0);
+            if (const std::int32_t code = OpenPort(link, port); code != 0) {
+                TellOpenFailure(port, code, outputs[i]);
+                return;
+            }
             WithOpenPort(link, [&] {
                 const bool set = SetDeviceClock(link, outputs[i]);
                 const std::string id = GetDeviceId(link);
@@ -71,29 +72,8 @@ void TSymbolReader::SetAllClocks()
                 outputs[i].Tell(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));
                 outputs[i].EndLog();
             });
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    };
-    const auto tell = [&](std::size_t i) {
-        Replay(outputs[i]);
-        if (errors[i])
-            std::rethrow_exception(errors[i]);
-    };
-    if (connections.empty()) {
-        for (std::size_t i = 0; i < Ports.size(); ++i) {
-            setClock(i);
-            tell(i);
-        }
-        return;
-    }
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t i = 0; i < Ports.size(); ++i)
-            threads.emplace_back(setClock, i);
-    }
-    for (std::size_t i = 0; i < Ports.size(); ++i)
-        tell(i);
+        },
+        [this, &outputs](std::size_t i) { Replay(outputs[i]); });
 }
 
 } // namespace barvik

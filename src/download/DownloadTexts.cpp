@@ -35,14 +35,50 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
              {kPortWriteFailed, "Senden fehlgeschlagen"},
          })
         texts.readFailureReasons[code] = text(reason);
+    texts.unreachable = text("COM%0:s: Das Gerät %1:s ist nicht erreichbar: %2:s.");
+    texts.noDeviceSet = text("COM%0:s: Für den Port ist kein Gerät eingestellt.");
+    texts.scannerFound = text("Scanner gefunden: Geräte-ID %0:s, Person %1:s.");
+    texts.scannerFoundUnmapped = text("Scanner gefunden: Geräte-ID %0:s, noch keiner Person zugeordnet.");
+    texts.noScanner = text("Kein Scanner in der Ladestation: das Gerät antwortet nicht.");
+    texts.scannerUnreadable = text("Der Scanner antwortet nicht richtig (%0:s).");
+    texts.deviceUnreachable = text("Das Gerät ist nicht erreichbar: %0:s.");
+    texts.portWithoutDevice = text("Für den Port ist kein Gerät eingestellt.");
+    for (const auto& [code, reason] : std::map<std::int32_t, const char*>{
+             {kPortNoSuchDevice, "es ist nicht vorhanden (Adapter nicht eingesteckt?)"},
+             {kPortAccessDenied, "keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout hinzufügen und neu anmelden)"},
+             {kPortBusy, "ein anderes Programm benutzt es"},
+             {kPortNotATerminal, "es ist keine serielle Schnittstelle"},
+             {kPortCannotConfigure, "es nimmt die Einstellung 9600 Baud 8O1 nicht an"},
+         })
+        texts.openFailureReasons[code] = text(reason);
     return texts;
 }
 
+namespace {
+
+// The text for the code, or the code itself for one that has none.
+std::string ReasonFor(const std::map<std::int32_t, std::string>& reasons, std::int32_t code)
+{
+    const auto reason = reasons.find(code);
+    return reason != reasons.end() ? reason->second : std::to_string(code);
+}
+
+} // namespace
+
 std::string DownloadTexts::ReadFailure(std::int32_t port, std::int32_t code) const
 {
-    const auto reason = readFailureReasons.find(code);
-    return FormatText(readFailed, {std::to_string(port),
-                                   reason != readFailureReasons.end() ? reason->second : std::to_string(code)});
+    return FormatText(readFailed, {std::to_string(port), ReadFailureReason(code)});
+}
+
+std::string DownloadTexts::ReadFailureReason(std::int32_t code) const { return ReasonFor(readFailureReasons, code); }
+
+std::string DownloadTexts::OpenFailureReason(std::int32_t code) const { return ReasonFor(openFailureReasons, code); }
+
+std::string DownloadTexts::OpenFailure(std::int32_t port, const std::string& device, std::int32_t code) const
+{
+    if (device.empty())
+        return FormatText(noDeviceSet, {std::to_string(port)});
+    return FormatText(unreachable, {std::to_string(port), device, OpenFailureReason(code)});
 }
 
 } // namespace barvik

@@ -24,6 +24,8 @@ void TPortDevices::ReadWakeUpTime()
         wakeUpTime_.reset();
 }
 
+void TPortDevices::Set(int port, std::string path) { paths_[port] = std::move(path); }
+
 void TPortDevices::Clear()
 {
     paths_.clear();

@@ -29,6 +29,8 @@ public:
     void Read(int port);
     // The same, but a missing entry stays missing: for a look at the settings that must change nothing.
     void Peek(int port);
+    // The port's device as the user chose it, for a run that asks it.
+    void Set(int port, std::string path);
     void Clear();
     // The device read for the port; empty for a port that was not read, which the driver reports
     // as no device rather than guessing one (the default of COM1 is often the machine's console).

@@ -69,6 +69,7 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
             reader.AddPort(port);
         reader.LinearFileName = request.settings.linearFileName;
         reader.DeviceMapping = request.settings.deviceMapping;
+        reader.Devices = request.settings.devices;
         reader.CheckDataAvailable = request.settings.checkDataAvailable;
         reader.Stop = request.stop;
         reader.OnMessage = [&result, &events](const std::string& text) {
@@ -89,6 +90,9 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
             break;
         case RunKind::ReadDeviceId:
             ReadDeviceId(reader, result, request, events);
+            break;
+        case RunKind::AskScanners:
+            result.answers = reader.AskScanners();
             break;
         }
         result.logFailed = reader.LogFailed;

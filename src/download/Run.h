@@ -3,6 +3,7 @@
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
 #include "download/PortSettings.h"
+#include "download/ScannerAnswer.h"
 #include "platform/BackgroundRun.h"
 #include "platform/TextUtils.h"
 
@@ -34,6 +35,7 @@ enum class RunKind {
     SetClocks,    // every ticked port's scanner's clock to the PC's time
     Import,       // the raw logs of a directory into the Linear file
     ReadDeviceId, // the device ID of the first scanner that answers; nothing is read or cleared
+    AskScanners,  // every port's scanner for its device ID, all at once; nothing is read or cleared
 };
 
 struct RunRequest {
@@ -60,6 +62,7 @@ struct RunResult {
     bool found = false;     // a download: a port opened; an import: a line was taken
     bool logFailed = false; // a raw device log or the download info log could not be written
     std::string deviceId;   // a device ID read: the ID found, empty when no scanner answered
+    std::vector<ScannerAnswer> answers; // asking the scanners: what each port asked gave
 };
 
 // Exit statuses of the one-shot modes "automatisch" and "importieren".

@@ -62,10 +62,17 @@ void TSymbolReader::NotifyReadFailure(PortVisit& visit, std::int32_t code) const
     visit.output.Tell(texts_.ReadFailure(visit.port, code));
 }
 
+void TSymbolReader::TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const
+{
+    output.Tell(texts_.OpenFailure(port, Devices.PathOf(port), code));
+}
+
 void TSymbolReader::ProbePort(PortVisit& visit) const
 {
     visit.probe.code = OpenPort(*visit.link, visit.port);
-    if (visit.probe.code == 0 && CheckDataAvailable) {
+    if (visit.probe.code != 0)
+        TellOpenFailure(visit.port, visit.probe.code, visit.output);
+    else if (CheckDataAvailable) {
         visit.probe.awake = visit.link->csp2WakeUp();
         if (visit.probe.awake == 0)
             visit.probe.available = visit.link->csp2DataAvailable();
@@ -106,6 +113,39 @@ std::vector<std::unique_ptr<Csp2Driver>> TSymbolReader::ExtraConnections(std::si
             return {};
     }
     return connections;
+}
+
+void TSymbolReader::ForEachPort(const std::function<void(std::size_t index, Csp2Driver& link)>& visit,
+                                const std::function<void(std::size_t index)>& told)
+{
+    const std::vector<std::unique_ptr<Csp2Driver>> connections = ExtraConnections(Ports.size());
+    std::vector<std::exception_ptr> errors(Ports.size());
+    const auto run = [&](std::size_t i) {
+        try {
+            visit(i, *LinkFor(i, connections));
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    const auto tell = [&](std::size_t i) {
+        told(i);
+        if (errors[i])
+            std::rethrow_exception(errors[i]);
+    };
+    if (connections.empty()) {
+        for (std::size_t i = 0; i < Ports.size(); ++i) {
+            run(i);
+            tell(i);
+        }
+        return;
+    }
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < Ports.size(); ++i)
+            threads.emplace_back(run, i);
+    }
+    for (std::size_t i = 0; i < Ports.size(); ++i)
+        tell(i);
 }
 
 Csp2Driver* TSymbolReader::LinkFor(std::size_t index, const std::vector<std::unique_ptr<Csp2Driver>>& connections)
@@ -327,6 +367,33 @@ void TSymbolReader::Replay(const PortOutput& output)
             break;
         }
     }
+}
+
+std::vector<ScannerAnswer> TSymbolReader::AskScanners()
+{
+    std::vector<std::optional<ScannerAnswer>> asked(Ports.size());
+    ForEachPort(
+        [this, &asked](std::size_t i, Csp2Driver& link) {
+            if (Stop.stop_requested())
+                return;
+            ScannerAnswer& answer = asked[i].emplace();
+            answer.port = StrToIntDef(Ports[i], 0);
+            answer.device = Devices.PathOf(answer.port);
+            answer.code = OpenPort(link, answer.port);
+            if (answer.code != 0)
+                return;
+            WithOpenPort(link, [&] {
+                answer.code = link.csp2WakeUp();
+                if (answer.code == 0)
+                    answer.deviceId = GetDeviceId(link);
+            });
+        },
+        [](std::size_t) {});
+    std::vector<ScannerAnswer> answers;
+    for (std::optional<ScannerAnswer>& answer : asked)
+        if (answer)
+            answers.push_back(std::move(*answer));
+    return answers;
 }
 
 void TSymbolReader::ReadFirstDeviceId(std::string& id)

@@ -3,6 +3,8 @@
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
 #include "download/PortOutput.h"
+#include "download/PortSettings.h"
+#include "download/ScannerAnswer.h"
 #include "download/SymbolData.h"
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
@@ -49,6 +51,9 @@ public:
     bool DownloadAllPorts(std::string& summary);
     // The device ID of the first scanner found on the ports, empty when none; reads and clears nothing.
     void ReadFirstDeviceId(std::string& id);
+    // Asks every port's scanner for its device ID, all at once where the driver allows; reads and
+    // clears nothing. The answers in port order; a stop leaves out the ports not asked yet.
+    std::vector<ScannerAnswer> AskScanners();
     // Sets the clocks of the scanners on all ports to the PC's time, all at once where the driver
     // allows; the messages come in port order.
     void SetAllClocks();
@@ -64,6 +69,7 @@ public:
     StringList Ports;
     std::vector<TSymbolData> Records;
     StringList DeviceMapping; // "device ID=person number"
+    TPortDevices Devices;     // the device of each port, as the messages name it
     std::string LinearFileName;
     std::string DllName;      // kept for the settings; the driver is always the CS1504 serial driver
     bool CheckDataAvailable = true;
@@ -120,6 +126,13 @@ private:
     // Runs work on the open port and ends the connection afterwards, also when work throws, so that
     // no error leaves a port held.
     static void WithOpenPort(Csp2Driver& link, const std::function<void()>& work);
+    // Runs visit for the port at every index, all at once on connections and threads of their own
+    // where the driver allows, else one after another; then, in port order, told for it. An error
+    // of a visit reaches the caller after told for its port.
+    void ForEachPort(const std::function<void(std::size_t index, Csp2Driver& link)>& visit,
+                     const std::function<void(std::size_t index)>& told);
+    // Why the port's device could not be opened, in words.
+    void TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const;
     // Connections for all ports at once, the engine's driver first; empty when the driver holds one
     // port only.
     std::vector<std::unique_ptr<Csp2Driver>> ExtraConnections(std::size_t ports) const;

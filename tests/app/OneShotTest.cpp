@@ -155,9 +155,13 @@ private slots:
         QCOMPARE(test::ReadBytes(Path("Log/2024_3_7-B0B.txt")), std::string("B0B - 07.03.2024 16:30:00 - 2888888\r\n"));
         const QStringList logs = InfoLogs();
         QCOMPARE(logs.size(), 1);
+        // Setting.Ini and the log are both Windows-1252: the device's name comes back byte for byte.
+        const std::string missing = Path("no-such-device");
         QCOMPARE(test::ReadBytes(logs[0].toStdString()),
-                 std::string("Person 42: 2 Barcodes erfolgreich geladen.\r\nPerson 7: 1 Barcodes erfolgreich geladen.\r\n"
-                             "Port, 31, 32-Error:-1, 33\r\nManueller Download durchgef\xFChrt\r\n"));
+                 "Person 42: 2 Barcodes erfolgreich geladen.\r\nCOM32: Das Ger\xE4t " + missing +
+                     " ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?).\r\n"
+                     "Person 7: 1 Barcodes erfolgreich geladen.\r\nPort, 31, 32-Error:-1, 33\r\n"
+                     "Manueller Download durchgef\xFChrt\r\n");
         QCOMPARE(first_->RemainingScans(), std::size_t(0));
         QCOMPARE(second_->RemainingScans(), std::size_t(0));
         QVERIFY(first_->ReceivedCommands().back() == cs1504::kPowerDown);

@@ -57,12 +57,15 @@ protected:
 TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
 {
     auto reader = MakeReader(driver_, {"1", "2", "3", "9"});
+    reader->Devices.Set(9, "/nonexistent/ttyS9");
+    const std::string missing =
+        "COM9: Das Gerät /nonexistent/ttyS9 ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?).";
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     EXPECT_EQ(summary, "Port, 1, 2, 3, 9-Error:-1");
     EXPECT_EQ(messages, (StringList{"Person 42: 3 Barcodes erfolgreich geladen.",
                                     "Die DeviceID CAFE ist keiner Person zugeordnet",
-                                    "Person 7: 1 Barcodes erfolgreich geladen."}));
+                                    "Person 7: 1 Barcodes erfolgreich geladen.", missing}));
     EXPECT_EQ(ReadBytes(LinearFile()), kLinearOfPersons42And7);
     EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), kScansOfPerson42);
     EXPECT_EQ(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")), "1A2003F100B - 08.03.2024 10:00:00 - Zeit gesetzt\r\n");
@@ -83,7 +86,7 @@ TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
     // The next pass finds nothing new.
     messages.clear();
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(messages, (StringList{"Die DeviceID CAFE ist keiner Person zugeordnet"}));
+    EXPECT_EQ(messages, (StringList{"Die DeviceID CAFE ist keiner Person zugeordnet", missing}));
     EXPECT_EQ(ReadBytes(LinearFile()).size(), 3 * 60u);
 }
 

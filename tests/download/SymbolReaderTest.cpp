@@ -424,6 +424,7 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     driver.scanners[3].initResult = -1;
     driver.scanners[4].setTimeResult = kScannerNoAnswer; // an empty cradle: no device ID
     auto reader = MakeReader(driver, {"1", "2", "3", "4"});
+    reader->Devices.Set(3, "/dev/ttyUSB3");
     reader->SetAllClocks();
     const StringList setClock{"csp2GetTime", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"};
     StringList expected{"csp2Init(1)"};
@@ -435,6 +436,8 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     EXPECT_EQ(driver.calls, expected);
     EXPECT_EQ(messages, (StringList{"Die Zeit wurde an Geräte 1A2003F100B übertragen.",
                                     "ACHTUNG!! Die Zeit nicht wurde an Geräte CAFE übertragen.",
+                                    "COM3: Das Gerät /dev/ttyUSB3 ist nicht erreichbar: es ist nicht vorhanden "
+                                    "(Adapter nicht eingesteckt?).",
                                     "ACHTUNG!! Die Zeit nicht wurde an Geräte  übertragen."}));
     EXPECT_EQ(ReadBytes(RawLog("2024_3_8-CAFE.txt")), "CAFE - 08.03.2024 10:00:00 - Zeit nicht gesetzt\r\n");
     EXPECT_FALSE(FileExists(RawLog("2024_3_8-.txt"))); // no raw log without a device ID

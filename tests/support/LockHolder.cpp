@@ -3,6 +3,7 @@
 #include "platform/FileHelpers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <optional>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -18,7 +19,10 @@ void HoldLock(const std::string& path, LockHolder::Kind kind, int lockedPipe, in
     std::optional<ExclusiveFile> file;
     if (kind == LockHolder::Kind::Barvik)
         file.emplace(path);
-    else if (const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644); fd < 0 || lockf(fd, F_LOCK, 0) != 0)
+    else if (kind == LockHolder::Kind::SerialDevice) {
+        if (const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK); fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+    } else if (const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644); fd < 0 || lockf(fd, F_LOCK, 0) != 0)
         _exit(1);
     char byte = 1;
     if (write(lockedPipe, &byte, 1) != 1)

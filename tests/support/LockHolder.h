@@ -6,10 +6,11 @@
 namespace barvik::test {
 
 // Another process that holds a lock on a file until Release() or destruction: the way a second
-// Barvik run would, or the record lock (lockf) that a program reading the file takes.
+// Barvik run would, the record lock (lockf) that a program reading the file takes, or a program
+// that holds a serial device.
 class LockHolder {
 public:
-    enum class Kind { Barvik, RecordLock };
+    enum class Kind { Barvik, RecordLock, SerialDevice };
     explicit LockHolder(const std::string& path, Kind kind = Kind::Barvik);
     ~LockHolder();
     LockHolder(const LockHolder&) = delete;

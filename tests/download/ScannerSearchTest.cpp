@@ -1,0 +1,176 @@
+#include "download/Cs1504SerialDriver.h"
+#include "download/ScannerSearch.h"
+#include "emulator/Cs1504Emulator.h"
+#include "support/FakeDeviceTree.h"
+#include "support/LockHolder.h"
+#include "support/ShortTiming.h"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+
+namespace barvik {
+namespace {
+
+using test::FakeDeviceTree;
+
+EmulatorConfig Scanner(std::array<std::uint8_t, 8> id)
+{
+    EmulatorConfig config;
+    config.deviceId = id;
+    return config;
+}
+
+// Serial drivers that note every device they open. Each open waits until every device expected
+// is being opened, so that asking them one after another shows as not all at once.
+class RecordingDrivers {
+public:
+    explicit RecordingDrivers(std::size_t expected) : expected_(expected) {}
+
+    DriverFactory Factory()
+    {
+        return [this](const TPortDevices& devices) {
+            return std::make_unique<Cs1504SerialDriver>(
+                [this, resolve = devices.Resolver()](int port) {
+                    PortDevice device = resolve(port);
+                    std::unique_lock lock(mutex_);
+                    opened_.insert(device.path);
+                    arrived_.notify_all();
+                    if (!arrived_.wait_for(lock, std::chrono::seconds(5), [this] { return opened_.size() >= expected_; }))
+                        allAtOnce_ = false;
+                    return device;
+                },
+                test::kShortTiming);
+        };
+    }
+    std::set<std::string> Opened()
+    {
+        std::lock_guard lock(mutex_);
+        return opened_;
+    }
+    bool AllAtOnce()
+    {
+        std::lock_guard lock(mutex_);
+        return allAtOnce_;
+    }
+
+private:
+    const std::size_t expected_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::set<std::string> opened_;
+    bool allAtOnce_ = true;
+};
+
+DownloadTexts GermanTexts()
+{
+    tTranslate translator(false);
+    return DownloadTexts::Translated(translator);
+}
+
+// A machine with a scanner on a USB adapter, a silent adapter, an adapter another program holds,
+// an adapter a port already uses and a UART, each of the last three with a scanner that would answer.
+TEST(ScannerSearchTest, asksOnlyTheFreeUsbAdaptersAllAtOnceAndFindsTheScanner)
+{
+    Cs1504Emulator scanner(Scanner({0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B}));
+    test::SilentTerminal silent;
+    Cs1504Emulator held(Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}));
+    Cs1504Emulator assigned(Scanner({0, 0, 0, 0, 0, 0, 0x0C, 0x0C}));
+    Cs1504Emulator console(Scanner({0, 0, 0, 0, 0, 0, 0x0D, 0x0D}));
+    FakeDeviceTree tree;
+    const std::string found = tree.AddUsbAdapter("ttyUSB0", "usb-FTDI_FT232R_USB_UART_A1-if00-port0", "FTDI",
+                                                 "FT232R USB UART", scanner.TerminalPath());
+    const std::string quiet = tree.AddUsbAdapter("ttyUSB1", "usb-Prolific_USB-Serial_Controller-if00-port0", "Prolific",
+                                                 "USB-Serial Controller", silent.Path());
+    tree.AddUsbAdapter("ttyUSB2", "usb-FTDI_FT232R_USB_UART_C3-if00-port0", "FTDI", "FT232R USB UART",
+                       assigned.TerminalPath());
+    const std::string busy = tree.AddNode("ttyACM0", held.TerminalPath());
+    tree.AddUart("ttyS0", 4, console.TerminalPath());
+    test::LockHolder otherProgram(held.TerminalPath(), test::LockHolder::Kind::SerialDevice);
+
+    // The port names the adapter by its kernel name, the list by its lasting name: the same device.
+    const std::vector<std::string> asked =
+        UnusedUsbAdapters(ListSerialDevices(tree.Root()), {tree.Root() + "/dev/ttyUSB2", tree.Root() + "/dev/ttyS0"});
+    ASSERT_EQ(asked, (std::vector<std::string>{found, quiet, busy}));
+
+    std::map<int, std::string> devices;
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        devices[static_cast<int>(i) + 1] = asked[i];
+    RecordingDrivers drivers(asked.size());
+    const RunResult result = PerformRun(AskScannersRequest(devices, {}), drivers.Factory(), GermanTexts(), {});
+
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.answers.size(), 3u);
+    EXPECT_EQ(result.answers[0].device, found);
+    EXPECT_EQ(result.answers[0].code, 0);
+    EXPECT_EQ(result.answers[0].deviceId, "1A2003F100B");
+    EXPECT_EQ(result.answers[1].code, kScannerNoAnswer);
+    EXPECT_EQ(result.answers[2].code, kPortBusy);
+    EXPECT_EQ(drivers.Opened(), (std::set<std::string>(asked.begin(), asked.end())));
+    EXPECT_TRUE(drivers.AllAtOnce());
+    for (const Cs1504Emulator* untouched : {&held, &assigned, &console})
+        EXPECT_EQ(untouched->BytesReceived(), 0u);
+    EXPECT_EQ(scanner.RemainingScans(), 0u); // it had none; asking takes nothing and clears nothing
+    for (const std::uint8_t command : scanner.ReceivedCommands())
+        EXPECT_TRUE(command == cs1504::kInterrogate || command == cs1504::kPowerDown) << int(command);
+}
+
+TEST(ScannerSearchTest, aStopBeforeTheSearchAsksNothing)
+{
+    Cs1504Emulator scanner(Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}));
+    std::stop_source stop;
+    stop.request_stop();
+    RecordingDrivers drivers(1);
+    const RunResult result =
+        PerformRun(AskScannersRequest({{1, scanner.TerminalPath()}}, stop.get_token()), drivers.Factory(), GermanTexts(), {});
+    EXPECT_TRUE(result.answers.empty());
+    EXPECT_TRUE(drivers.Opened().empty());
+    EXPECT_EQ(scanner.BytesReceived(), 0u);
+}
+
+// What "Testen" tells for each way asking a port can end.
+TEST(ScannerSearchTest, everyAnswerIsToldInWords)
+{
+    const DownloadTexts texts = GermanTexts();
+    const StringList mapping{"1A2003F100B=42"};
+    const struct {
+        ScannerAnswer answer;
+        const char* told;
+    } cases[] = {
+        {{31, "/dev/ttyUSB0", 0, "1A2003F100B"}, "Scanner gefunden: Geräte-ID 1A2003F100B, Person 42."},
+        {{31, "/dev/ttyUSB0", 0, "B0B"}, "Scanner gefunden: Geräte-ID B0B, noch keiner Person zugeordnet."},
+        {{31, "/dev/ttyUSB0", kScannerNoAnswer, ""}, "Kein Scanner in der Ladestation: das Gerät antwortet nicht."},
+        {{31, "/dev/ttyUSB0", kScannerWrongChecksum, ""}, "Der Scanner antwortet nicht richtig (falsche Prüfsumme)."},
+        {{31, "/dev/ttyUSB0", kPortNoSuchDevice, ""},
+         "Das Gerät ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?)."},
+        {{31, "/dev/ttyUSB0", kPortAccessDenied, ""},
+         "Das Gerät ist nicht erreichbar: keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout hinzufügen und neu "
+         "anmelden)."},
+        {{31, "/dev/ttyUSB0", kPortBusy, ""}, "Das Gerät ist nicht erreichbar: ein anderes Programm benutzt es."},
+        {{31, "/tmp", kPortNotATerminal, ""}, "Das Gerät ist nicht erreichbar: es ist keine serielle Schnittstelle."},
+        {{31, "/dev/ttyUSB0", kPortCannotConfigure, ""},
+         "Das Gerät ist nicht erreichbar: es nimmt die Einstellung 9600 Baud 8O1 nicht an."},
+        {{31, "", kPortNoSuchDevice, ""}, "Für den Port ist kein Gerät eingestellt."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescribeAnswer(c.answer, mapping, texts), c.told) << c.answer.code;
+}
+
+// The codes of the table above, as the serial driver gives them for real devices.
+TEST(ScannerSearchTest, theSerialDriverGivesTheCodesOfEachWayOfFailing)
+{
+    Cs1504Emulator held(Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}));
+    test::SilentTerminal silent;
+    test::LockHolder otherProgram(held.TerminalPath(), test::LockHolder::Kind::SerialDevice);
+    const std::map<int, std::string> devices{{1, "/nonexistent/ttyUSB9"}, {2, "/tmp"}, {3, silent.Path()}, {4, held.TerminalPath()}};
+    RecordingDrivers drivers(devices.size());
+    const RunResult result = PerformRun(AskScannersRequest(devices, {}), drivers.Factory(), GermanTexts(), {});
+    std::vector<std::int32_t> codes;
+    for (const ScannerAnswer& answer : result.answers)
+        codes.push_back(answer.code);
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{kPortNoSuchDevice, kPortNotATerminal, kScannerNoAnswer, kPortBusy}));
+}
+
+} // namespace
+} // namespace barvik
