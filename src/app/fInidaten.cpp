@@ -33,22 +33,13 @@ constexpr int kPortColumns = 4;
 } // namespace
 
 TfmInidaten::TfmInidaten(QWidget* mainWindow, tTranslate& translator, DownloadTexts texts, DriverFactory drivers)
-    : QDialog(mainWindow),
-      texts_(std::move(texts)),
-      drivers_(std::move(drivers)),
-      read_(std::make_unique<TBackgroundRun>(
-          [this] { QMetaObject::invokeMethod(this, [this] { read_->Deliver(); }, Qt::QueuedConnection); }))
+    : QDialog(mainWindow), texts_(std::move(texts)), drivers_(std::move(drivers))
 {
     CreateControls();
     FormCreate(translator);
 }
 
-TfmInidaten::~TfmInidaten()
-{
-    stopRead_.request_stop();
-    read_.reset();
-    StoreWindowOrigin(QtPlacedWindow(this));
-}
+TfmInidaten::~TfmInidaten() { StoreWindowOrigin(QtPlacedWindow(this)); }
 
 void TfmInidaten::CreateControls()
 {
@@ -245,7 +236,7 @@ void TfmInidaten::btSaveClick()
         CurrentUserInterface().ShowError(e.what());
         return;
     }
-    CloseWhenRead(QDialog::Accepted);
+    read_.Close(QDialog::Accepted);
 }
 
 // Both files or neither: a half-saved state would leave the ports of one with the mapping of another.
@@ -273,21 +264,8 @@ void TfmInidaten::SaveSettings()
 
 void TfmInidaten::btCancelClick() { reject(); }
 
-void TfmInidaten::reject() { CloseWhenRead(QDialog::Rejected); }
-
-// A device ID read is stopped before the next port; the port it is asking may take seconds, and
-// the window must not wait for it: the dialog closes when the read has ended.
-void TfmInidaten::CloseWhenRead(int result)
-{
-    stopRead_.request_stop();
-    if (!Reading()) {
-        done(result);
-        return;
-    }
-    closeWhenRead_ = result;
-    Panel1->setEnabled(false);
-    Panel2->setEnabled(false);
-}
+// A device ID read is stopped before the next port; the dialog closes when it has ended.
+void TfmInidaten::reject() { read_.Close(QDialog::Rejected); }
 
 // The ticked ports are asked on a thread of their own, one after another, with the devices that
 // Setting.Ini names for them, so that the dialog stays live; a second click ends the read before
@@ -295,36 +273,29 @@ void TfmInidaten::CloseWhenRead(int result)
 void TfmInidaten::sbGetClick()
 {
     if (Reading()) {
-        stopRead_.request_stop();
+        read_.Stop();
         return;
     }
-    stopRead_ = std::stop_source();
     RunRequest request;
     request.kind = RunKind::ReadDeviceId;
     for (const int port : TickedPorts())
         request.settings.ports.push_back(port);
     request.settings.devices = devices_;
-    request.stop = stopRead_.get_token();
     RunEvents events;
-    events.asking = [this, read = read_.get()](std::int32_t port) {
-        read->Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
+    events.asking = [this](std::int32_t port) {
+        read_.Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
     };
-    StartRun(*read_, std::move(request), drivers_, texts_, std::move(events),
-             [this](RunResult& result) { EndRead(result); });
+    read_.Start(std::move(request), drivers_, texts_, std::move(events), [this](const RunResult& result) { EndRead(result); });
 }
 
 void TfmInidaten::EndRead(const RunResult& result)
 {
     lbReading->clear();
-    if (closeWhenRead_) {
-        done(*closeWhenRead_);
-        return;
-    }
     if (!result.error.empty())
         CurrentUserInterface().ShowError(result.error);
     else if (!result.deviceId.empty())
         edDeviceID->SetStringValue(ToQt(result.deviceId));
-    else if (!stopRead_.stop_requested())
+    else if (!read_.StopRequested())
         CurrentUserInterface().ShowError(msgNoSymbol_);
 }
 

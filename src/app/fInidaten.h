@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/CommonDialogs.h"
+#include "app/DialogRun.h"
 #include "controls/CheckEdit.h"
 #include "download/Run.h"
-#include "platform/BackgroundRun.h"
 #include "translation/Translate.h"
 
 #include <QCheckBox>
@@ -13,9 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
-#include <memory>
-#include <optional>
-#include <stop_token>
 
 namespace barvik {
 
@@ -32,7 +29,7 @@ public:
     // Keeps the dialog's position for the next time; waits for a device ID read to end.
     ~TfmInidaten() override;
     // A device ID read is going on.
-    bool Reading() const { return read_->Running(); }
+    bool Reading() const { return read_.Running(); }
 
     // Controls.
     QWidget* Panel1;
@@ -77,8 +74,6 @@ private:
     void LayOutControls(int width, int height);
     void FormCreate(tTranslate& translator);
     void EndRead(const RunResult& result);
-    // Closes the dialog with the result, once a device ID read going on has ended.
-    void CloseWhenRead(int result);
     void SaveSettings();
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;
@@ -90,9 +85,7 @@ private:
     DriverFactory drivers_;
     // The device of every port as Setting.Ini names it, read without writing anything.
     TPortDevices devices_;
-    std::unique_ptr<TBackgroundRun> read_;
-    std::stop_source stopRead_;
-    std::optional<int> closeWhenRead_;
+    DialogRun read_{*this};
     // Translated once.
     std::string msgNoSymbol_;
     std::string msgIdWithEquals_;

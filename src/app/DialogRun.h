@@ -1,0 +1,45 @@
+#pragma once
+
+#include "download/Run.h"
+#include "platform/BackgroundRun.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace barvik {
+
+// A run that a dialog starts beside it (reading a device ID, asking scanners), so that the dialog
+// stays live. A stop ends the run at its next step. A dialog closed during the run closes once the
+// run has ended, with its controls off meanwhile: the port being asked may take seconds, and
+// neither the window nor the user must wait for it.
+class DialogRun {
+public:
+    explicit DialogRun(QDialog& dialog);
+    // Stops the run and waits for it.
+    ~DialogRun();
+    DialogRun(const DialogRun&) = delete;
+    DialogRun& operator=(const DialogRun&) = delete;
+
+    bool Running() const { return worker_->Running(); }
+    // The request gets a stop of its own; ended follows on the dialog's thread, unless the dialog
+    // is closing.
+    void Start(RunRequest request, const DriverFactory& drivers, const DownloadTexts& texts, RunEvents events,
+               std::function<void(const RunResult& result)> ended);
+    void Stop() { stop_.request_stop(); }
+    bool StopRequested() const { return stop_.stop_requested(); }
+    // From the run's thread: a call on the dialog's thread, in order with the run's end.
+    void Queue(std::function<void()> call) { worker_->Queue(std::move(call)); }
+    // Closes the dialog with the result: at once, or when the run has ended.
+    void Close(int result);
+
+private:
+    QDialog& dialog_;
+    std::unique_ptr<TBackgroundRun> worker_;
+    std::stop_source stop_;
+    std::optional<int> closeWith_;
+};
+
+} // namespace barvik
