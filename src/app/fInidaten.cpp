@@ -4,6 +4,7 @@
 #include "app/QtPublishedObject.h"
 #include "app/QtWindowPlacement.h"
 #include "app/ScannerIcon.h"
+#include "app/fSerialDevices.h"
 #include "controls/QtText.h"
 #include "platform/NameValueList.h"
 #include "platform/TextFormat.h"
@@ -33,7 +34,7 @@ constexpr int kPortColumns = 4;
 } // namespace
 
 TfmInidaten::TfmInidaten(QWidget* mainWindow, tTranslate& translator, DownloadTexts texts, DriverFactory drivers)
-    : QDialog(mainWindow), texts_(std::move(texts)), drivers_(std::move(drivers))
+    : QDialog(mainWindow), texts_(std::move(texts)), drivers_(std::move(drivers)), translator_(translator)
 {
     CreateControls();
     FormCreate(translator);
@@ -89,6 +90,8 @@ void TfmInidaten::CreateControls()
     cbAutoStart->setObjectName(QStringLiteral("cbAutoStart"));
     Bevel1 = bevel("Bevel1");
     Label2 = label("Label2", "Comports");
+    btDevices = button(Panel1, "btDevices", "Serielle Geräte ...");
+    btDevices->setToolTip(QStringLiteral("Welches Gerät jeder Port ist, Scanner suchen und testen"));
     liComports = new QListWidget(Panel1);
     liComports->setObjectName(QStringLiteral("liComports"));
     // Four columns side by side; further rows scroll.
@@ -132,6 +135,9 @@ void TfmInidaten::CreateControls()
     connect(btAdd, &QPushButton::clicked, this, &TfmInidaten::btAddClick);
     connect(btRemove, &QPushButton::clicked, this, &TfmInidaten::btRemoveClick);
     connect(edLinearFileName, &TEnhEdit::OnButtonClick, this, &TfmInidaten::edLinearFileNameButtonClick);
+    connect(btDevices, &QPushButton::clicked, this, &TfmInidaten::btDevicesClick);
+    connect(liComports, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { EditDevices(liComports->row(item) + 1); });
 
     resize(kDesignWidth, kDesignHeight);
     LayOutControls(kDesignWidth, kDesignHeight);
@@ -154,6 +160,10 @@ void TfmInidaten::LayOutControls(int width, int height)
     cbAutoStart->setGeometry(4, 48, 189, 17);
     Bevel1->setGeometry(4, 72, wide, 2);
     Label2->move(4, 80);
+    // On the row of the port list's label, at its right end: an addition that leaves every other
+    // control in its place.
+    btDevices->adjustSize();
+    btDevices->setGeometry(4 + wide - btDevices->width(), 74, btDevices->width(), 21);
     liComports->setGeometry(4, 96, wide, 69);
     Bevel2->setGeometry(4, 172, wide, 2);
     Label3->move(4, 180);
@@ -198,6 +208,7 @@ void TfmInidaten::FormCreate(tTranslate& translator)
             item->setCheckState(ReadPortTicked(port) ? Qt::Checked : Qt::Unchecked);
             devices_.Peek(port);
         }
+        ShowDevices();
         edLinearFileName->SetStringValue(ToQt(ReadLinearFileName()));
         cbAutoStart->setChecked(ReadSetting(kAutodownload));
         StringList mapping;
@@ -251,6 +262,8 @@ void TfmInidaten::SaveSettings()
         if (loaded) {
             for (int port = 1; port <= kComPortCount; ++port)
                 WriteLocalBool(kComPortsSection, PortKey(port), liComports->item(port - 1)->checkState() == Qt::Checked);
+            for (const int port : changedDevices_)
+                WriteLocalString(kPortDeviceSection, PortKey(port), devices_.PathOf(port));
             WriteLocalString(kLinearSection, kLinearFileNameKey, edLinearFileName->StringValue().toStdString());
             WriteLocalBool(kAutodownload.Section, kAutodownload.Key, cbAutoStart->isChecked());
             SaveLocalWithGlobalSection(kDeviceMappingSection, MappingEntries());
@@ -339,6 +352,52 @@ void TfmInidaten::btRemoveClick()
     // Qt would select the next entry, and a second click would delete one the user never chose.
     liDeviceMapping->setCurrentRow(-1);
     liDeviceMapping->clearSelection();
+}
+
+// The port chosen in the list, else the first ticked one, else the first.
+void TfmInidaten::btDevicesClick()
+{
+    if (liComports->currentRow() >= 0)
+        return EditDevices(liComports->currentRow() + 1);
+    const std::vector<int> ticked = TickedPorts();
+    EditDevices(ticked.empty() ? 1 : ticked.front());
+}
+
+void TfmInidaten::EditDevices(int port)
+{
+    if (liComports->count() != kComPortCount)
+        return; // the settings could not be read
+    PortChoices choices;
+    for (int n = 1; n <= kComPortCount; ++n) {
+        choices.ticked[static_cast<std::size_t>(n - 1)] = liComports->item(n - 1)->checkState() == Qt::Checked;
+        choices.devices[static_cast<std::size_t>(n - 1)] = devices_.PathOf(n);
+    }
+    TfmSerialDevices dialog(this, translator_, texts_, drivers_, choices, devices_, MappingEntries(), port);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (int n = 1; n <= kComPortCount; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        liComports->item(n - 1)->setCheckState(dialog.Choices().ticked[i] ? Qt::Checked : Qt::Unchecked);
+        // A port without a device is the port of its default device.
+        const std::string device = dialog.Choices().devices[i].empty() ? DefaultPortDevice(n) : dialog.Choices().devices[i];
+        if (device != devices_.PathOf(n)) {
+            devices_.Set(n, device);
+            changedDevices_.insert(n);
+        }
+    }
+    ShowDevices();
+    // A scanner just found that nobody is mapped to yet is the next one to map.
+    const std::string found = dialog.FoundDeviceId();
+    if (!found.empty() && IndexOfName(MappingEntries(), found) < 0) {
+        edDeviceID->SetStringValue(ToQt(found));
+        edStempelNummer->setFocus();
+    }
+}
+
+void TfmInidaten::ShowDevices()
+{
+    for (int n = 1; n <= liComports->count(); ++n)
+        liComports->item(n - 1)->setToolTip(ToQt(devices_.PathOf(n)));
 }
 
 void TfmInidaten::edLinearFileNameButtonClick()

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <set>
 
 namespace barvik {
 
@@ -39,6 +40,8 @@ public:
     QCheckBox* cbAutoStart;
     QFrame* Bevel1;
     QLabel* Label2;
+    // Opens "Serielle Geräte" for the chosen port, as a double click on a port does.
+    QPushButton* btDevices;
     QListWidget* liComports;
     QFrame* Bevel2;
     QLabel* Label3;
@@ -63,6 +66,7 @@ public slots:
     void btAddClick();
     void btRemoveClick();
     void edLinearFileNameButtonClick();
+    void btDevicesClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,13 +82,19 @@ private:
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;
     StringList MappingEntries() const;
+    // "Serielle Geräte" for the port; what it hands back changes the dialog's copy only.
+    void EditDevices(int port);
+    void ShowDevices();
     // A sound, and the focus on the box whose entry "Einfügen" refused.
     void Refuse(TEnhEdit* edit);
 
     DownloadTexts texts_;
     DriverFactory drivers_;
-    // The device of every port as Setting.Ini names it, read without writing anything.
+    tTranslate& translator_;
+    // The device of every port as Setting.Ini names it, read without writing anything, and as the
+    // user changed it here; Speichern writes the changed ones.
     TPortDevices devices_;
+    std::set<int> changedDevices_;
     DialogRun read_{*this};
     // Translated once.
     std::string msgNoSymbol_;

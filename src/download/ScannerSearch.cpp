@@ -4,6 +4,25 @@
 
 namespace barvik {
 
+int PortChoices::FirstFreePort() const
+{
+    for (int port = 1; port <= kComPortCount; ++port) {
+        const std::string& device = devices[static_cast<std::size_t>(port - 1)];
+        if (!ticked[static_cast<std::size_t>(port - 1)] && (device.empty() || device == DefaultPortDevice(port)))
+            return port;
+    }
+    return 0;
+}
+
+std::vector<int> PortChoices::PortsUsing(const std::string& device) const
+{
+    std::vector<int> ports;
+    for (int port = 1; port <= kComPortCount; ++port)
+        if (IsSameDevice(devices[static_cast<std::size_t>(port - 1)], device))
+            ports.push_back(port);
+    return ports;
+}
+
 std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& listed,
                                            const std::vector<std::string>& portDevices)
 {
@@ -17,15 +36,15 @@ std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& list
     return unused;
 }
 
-RunRequest AskScannersRequest(const std::map<int, std::string>& devices, std::stop_token stop)
+RunRequest AskScannersRequest(const std::map<int, std::string>& devices, TPortDevices settings)
 {
     RunRequest request;
     request.kind = RunKind::AskScanners;
+    request.settings.devices = std::move(settings);
     for (const auto& [port, path] : devices) {
         request.settings.ports.push_back(port);
         request.settings.devices.Set(port, path);
     }
-    request.stop = std::move(stop);
     return request;
 }
 

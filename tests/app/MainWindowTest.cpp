@@ -1,4 +1,5 @@
 #include "app/fInidaten.h"
+#include "app/fSerialDevices.h"
 #include "app/fMain.h"
 #include "ButtonTextArea.h"
 #include "platform/FileHelpers.h"
@@ -638,6 +639,12 @@ private slots:
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<TfmInidaten*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
+            QTimer::singleShot(0, [] {
+                auto* devices = qobject_cast<TfmSerialDevices*>(QApplication::activeModalWidget());
+                QVERIFY(devices != nullptr);
+                devices->btCancel->click();
+            });
+            dialog->btDevices->click();
             dialog->btCancel->click();
         });
         window->btSetupClick();

@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(dialog->btCancel->text(), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
         QCOMPARE(dialog->btSave->text(), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
         const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-        QCOMPARE(buttons.size(), 4);
+        QCOMPARE(buttons.size(), 5);
         for (const QPushButton* button : buttons) // inside the frame, where the style draws the caption
             QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
                      qPrintable(button->text()));
@@ -441,7 +441,8 @@ private slots:
         translator_->SaveNewTexts(); // records the texts met without a translation
         QCOMPARE(test::ReadBytes(Path("Barvik.EN")),
                  std::string("Inidaten;Settings\r\nDateiname Linear;Output file\r\nSpeichern;Save\r\nGer\xE4tezuordnung;Scanners\r\n"
-                             "Automatische \xDC" "bertragung;\"\"\r\nComports;\"\"\r\nGer\xE4t;\"\"\r\n"
+                             "Automatische \xDC" "bertragung;\"\"\r\nComports;\"\"\r\nSerielle Ger\xE4te ...;\"\"\r\n"
+                             "Welches Ger\xE4t jeder Port ist, Scanner suchen und testen;\"\"\r\nGer\xE4t;\"\"\r\n"
                              "Ger\xE4te-ID vom Scanner in der Ladestation lesen;\"\"\r\nStempelnummer;\"\"\r\n"
                              "Einf\xFCgen;\"\"\r\nL\xF6schen;\"\"\r\nAbbrechen;\"\"\r\n"));
     }

@@ -98,7 +98,7 @@ TEST(ScannerSearchTest, asksOnlyTheFreeUsbAdaptersAllAtOnceAndFindsTheScanner)
     for (std::size_t i = 0; i < asked.size(); ++i)
         devices[static_cast<int>(i) + 1] = asked[i];
     RecordingDrivers drivers(asked.size());
-    const RunResult result = PerformRun(AskScannersRequest(devices, {}), drivers.Factory(), GermanTexts(), {});
+    const RunResult result = PerformRun(AskScannersRequest(devices), drivers.Factory(), GermanTexts(), {});
 
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.answers.size(), 3u);
@@ -122,8 +122,9 @@ TEST(ScannerSearchTest, aStopBeforeTheSearchAsksNothing)
     std::stop_source stop;
     stop.request_stop();
     RecordingDrivers drivers(1);
-    const RunResult result =
-        PerformRun(AskScannersRequest({{1, scanner.TerminalPath()}}, stop.get_token()), drivers.Factory(), GermanTexts(), {});
+    RunRequest request = AskScannersRequest({{1, scanner.TerminalPath()}});
+    request.stop = stop.get_token();
+    const RunResult result = PerformRun(request, drivers.Factory(), GermanTexts(), {});
     EXPECT_TRUE(result.answers.empty());
     EXPECT_TRUE(drivers.Opened().empty());
     EXPECT_EQ(scanner.BytesReceived(), 0u);
@@ -165,7 +166,7 @@ TEST(ScannerSearchTest, theSerialDriverGivesTheCodesOfEachWayOfFailing)
     test::LockHolder otherProgram(held.TerminalPath(), test::LockHolder::Kind::SerialDevice);
     const std::map<int, std::string> devices{{1, "/nonexistent/ttyUSB9"}, {2, "/tmp"}, {3, silent.Path()}, {4, held.TerminalPath()}};
     RecordingDrivers drivers(devices.size());
-    const RunResult result = PerformRun(AskScannersRequest(devices, {}), drivers.Factory(), GermanTexts(), {});
+    const RunResult result = PerformRun(AskScannersRequest(devices), drivers.Factory(), GermanTexts(), {});
     std::vector<std::int32_t> codes;
     for (const ScannerAnswer& answer : result.answers)
         codes.push_back(answer.code);

@@ -1,0 +1,379 @@
+#include "app/fSerialDevices.h"
+
+#include "app/DesignFont.h"
+#include "app/QtPublishedObject.h"
+#include "controls/QtText.h"
+#include "platform/TextFormat.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <filesystem>
+
+namespace barvik {
+namespace {
+
+// The texts of the dialog that no control holds, translated with the messages.
+constexpr const char* kMessages[] = {
+    "Serielle Schnittstelle",
+    "keine Berechtigung",
+    "COM%0:s: %1:s",
+    "COM%0:s wird getestet ...",
+    "%0:s USB-Adapter werden gefragt ...",
+    "%0:s USB-Adapter gefragt, %1:s Scanner gefunden.",
+    "Die Suche ist abgebrochen.",
+    "Suche abbrechen",
+    "Es gibt keinen USB-Adapter, den noch kein Port benutzt.",
+    "Kein Port ist frei: jeder ist angehakt oder hat sein Gerät.",
+};
+
+// The column titles, translated with the controls.
+constexpr const char* kColumns[] = {"Name", "Port", "Scanner", "Pfad"};
+
+constexpr int kPathRole = Qt::UserRole;
+
+// Changes in /dev come in bursts (a device, then its lasting name): listed once they have settled.
+constexpr int kRelistDelayMilliseconds = 150;
+
+QString PortName(int port) { return QStringLiteral("Com %1").arg(port); }
+
+} // namespace
+
+TfmSerialDevices::TfmSerialDevices(QWidget* parent, tTranslate& translator, DownloadTexts texts, DriverFactory drivers,
+                                   PortChoices choices, TPortDevices settings, StringList mapping, int port)
+    : QDialog(parent),
+      texts_(std::move(texts)),
+      drivers_(std::move(drivers)),
+      choices_(std::move(choices)),
+      settings_(std::move(settings)),
+      mapping_(std::move(mapping)),
+      root_(SerialDeviceRoot())
+{
+    CreateControls();
+    Translate(translator);
+    for (int n = 1; n <= kComPortCount; ++n)
+        cbPort->addItem(PortName(n));
+
+    relist_.setSingleShot(true);
+    relist_.setInterval(kRelistDelayMilliseconds);
+    connect(&relist_, &QTimer::timeout, this, [this] {
+        WatchDevices();
+        ListDevices();
+    });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { relist_.start(); });
+    WatchDevices();
+    ListDevices();
+
+    connect(cbPort, &QComboBox::currentIndexChanged, this, [this](int index) { ShowPort(index + 1); });
+    cbPort->setCurrentIndex(std::clamp(port, 1, kComPortCount) - 1);
+    ShowPort(Port());
+}
+
+void TfmSerialDevices::CreateControls()
+{
+    setObjectName(QStringLiteral("fmSerialDevices"));
+    setWindowTitle(QStringLiteral("Serielle Geräte"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    UseDesignFont(*this);
+
+    const auto named = [](auto* widget, const char* name) {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    };
+    const auto button = [this, &named](const char* name, const char* text) {
+        auto* b = named(new QPushButton(QString::fromUtf8(text), this), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    lbPort = named(new QLabel(QStringLiteral("Port"), this), "lbPort");
+    cbPort = named(new QComboBox(this), "cbPort");
+    lbDevice = named(new QLabel(QStringLiteral("Serielles Gerät"), this), "lbDevice");
+    cbDevice = named(new QComboBox(this), "cbDevice");
+    cbDevice->setEditable(true);
+    cbDevice->setInsertPolicy(QComboBox::NoInsert);
+    cbDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbDevice->setMinimumContentsLength(40);
+    cbDevice->setToolTip(QStringLiteral("Das Gerät des Ports: aus der Liste gewählt oder als Pfad eingetippt"));
+    btTest = button("btTest", "Testen");
+    btTest->setToolTip(QStringLiteral("Fragt das Gerät des Ports nach dem Scanner in seiner Ladestation"));
+    lbTestResult = named(new QLabel(this), "lbTestResult");
+    lbTestResult->setWordWrap(true);
+    lbTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbDevices = named(new QLabel(QStringLiteral("Serielle Geräte dieses Rechners"), this), "lbDevices");
+    tvDevices = named(new QTreeWidget(this), "tvDevices");
+    tvDevices->setRootIsDecorated(false);
+    tvDevices->setColumnCount(4);
+    tvDevices->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvDevices->header()->setStretchLastSection(true);
+    btSearch = button("btSearch", "Scanner suchen");
+    btSearch->setToolTip(QStringLiteral("Fragt jeden USB-Adapter, den noch kein Port benutzt, nach einem Scanner"));
+    btAssign = button("btAssign", "Einem freien Port zuordnen");
+    btAssign->setToolTip(QStringLiteral("Gibt den gewählten Adapter dem ersten freien Port und hakt ihn an"));
+    lbSearchResult = named(new QLabel(this), "lbSearchResult");
+    lbSearchResult->setWordWrap(true);
+    btCancel = button("btCancel", "Abbrechen");
+    btOk = button("btOk", "Übernehmen");
+
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(lbPort);
+    portRow->addWidget(cbPort);
+    portRow->addSpacing(8);
+    portRow->addWidget(lbDevice);
+    portRow->addWidget(cbDevice, 1);
+    portRow->addWidget(btTest);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(btSearch);
+    searchRow->addWidget(btAssign);
+    searchRow->addWidget(lbSearchResult, 1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(btCancel);
+    closeRow->addWidget(btOk);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(portRow);
+    layout->addWidget(lbTestResult);
+    layout->addSpacing(6);
+    layout->addWidget(lbDevices);
+    layout->addWidget(tvDevices, 1);
+    layout->addLayout(searchRow);
+    layout->addLayout(closeRow);
+    resize(720, 380);
+
+    connect(cbDevice, &QComboBox::editTextChanged, this, &TfmSerialDevices::DeviceTyped);
+    // The list shows names; the port takes the path.
+    connect(cbDevice, &QComboBox::activated, this,
+            [this](int index) { cbDevice->setEditText(cbDevice->itemData(index, kPathRole).toString()); });
+    connect(tvDevices, &QTreeWidget::itemSelectionChanged, this, &TfmSerialDevices::UpdateButtons);
+    connect(btTest, &QPushButton::clicked, this, &TfmSerialDevices::btTestClick);
+    connect(btSearch, &QPushButton::clicked, this, &TfmSerialDevices::btSearchClick);
+    connect(btAssign, &QPushButton::clicked, this, &TfmSerialDevices::btAssignClick);
+    connect(btCancel, &QPushButton::clicked, this, &TfmSerialDevices::reject);
+    connect(btOk, &QPushButton::clicked, this, [this] { run_.Close(QDialog::Accepted); });
+}
+
+void TfmSerialDevices::Translate(tTranslate& translator)
+{
+    QtPublishedObject self(this);
+    translator.TranslateForm(self);
+    QStringList columns;
+    for (const char* column : kColumns)
+        columns << ToQt(translator.TranslateText(column, tTranslate::kFormDictionary));
+    tvDevices->setHeaderLabels(columns);
+    for (const char* text : kMessages)
+        msg_[text] = ToQt(translator.TranslateText(text, tTranslate::kMessageDictionary));
+    searchCaption_ = btSearch->text();
+}
+
+void TfmSerialDevices::reject() { run_.Close(QDialog::Rejected); }
+
+void TfmSerialDevices::ShowPort(int port)
+{
+    const QSignalBlocker blocker(cbDevice);
+    cbDevice->setEditText(ToQt(choices_.devices[static_cast<std::size_t>(port - 1)]));
+    lbTestResult->clear();
+}
+
+void TfmSerialDevices::DeviceTyped(const QString& text)
+{
+    choices_.devices[static_cast<std::size_t>(Port() - 1)] = FromQt(text.trimmed());
+    lbTestResult->clear();
+    ShowPortsUsing();
+}
+
+QString TfmSerialDevices::DeviceName(const SerialDevice& device) const
+{
+    QString name;
+    if (device.kind == SerialDeviceKind::Uart)
+        name = msg_.at("Serielle Schnittstelle");
+    else
+        name = ToQt(Trim(device.maker + " " + device.product));
+    const QString kernelName = ToQt(device.kernelName);
+    name = name.isEmpty() ? kernelName : name + QStringLiteral(" (") + kernelName + QStringLiteral(")");
+    if (!device.permitted)
+        name += QStringLiteral(", ") + msg_.at("keine Berechtigung");
+    return name;
+}
+
+QString TfmSerialDevices::Described(const ScannerAnswer& answer) const
+{
+    return ToQt(DescribeAnswer(answer, mapping_, texts_));
+}
+
+void TfmSerialDevices::WatchDevices()
+{
+    for (const std::string& dir : SerialDeviceDirectories(root_)) {
+        const QString path = ToQt(dir);
+        if (!watcher_.directories().contains(path) && std::filesystem::is_directory(dir))
+            watcher_.addPath(path);
+    }
+}
+
+void TfmSerialDevices::ListDevices()
+{
+    const QString selected = SelectedPath();
+    listed_ = ListSerialDevices(root_);
+
+    const QSignalBlocker blockSelection(tvDevices);
+    tvDevices->clear();
+    for (const SerialDevice& device : listed_) {
+        auto* row = new QTreeWidgetItem(tvDevices);
+        row->setText(kNameColumn, DeviceName(device));
+        row->setText(kPathColumn, ToQt(device.path));
+        row->setData(kNameColumn, kPathRole, ToQt(device.path));
+        if (const auto answer = answers_.find(device.path); answer != answers_.end())
+            row->setText(kScannerColumn, Described(answer->second));
+        row->setSelected(ToQt(device.path) == selected);
+    }
+
+    const QSignalBlocker blockTyping(cbDevice);
+    const QString typed = cbDevice->currentText();
+    cbDevice->clear();
+    for (const SerialDevice& device : listed_)
+        cbDevice->addItem(DeviceName(device) + QStringLiteral(" \u2013 ") + ToQt(device.path), ToQt(device.path));
+    cbDevice->setCurrentIndex(-1);
+    cbDevice->setEditText(typed);
+
+    ShowPortsUsing();
+}
+
+void TfmSerialDevices::ShowPortsUsing()
+{
+    for (int i = 0; i < tvDevices->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tvDevices->topLevelItem(i);
+        QStringList ports;
+        for (const int port : choices_.PortsUsing(FromQt(row->data(kNameColumn, kPathRole).toString())))
+            ports << PortName(port);
+        row->setText(kPortColumn, ports.join(QStringLiteral(", ")));
+    }
+    for (const int column : {kNameColumn, kPortColumn, kScannerColumn})
+        tvDevices->resizeColumnToContents(column);
+    UpdateButtons();
+}
+
+QString TfmSerialDevices::SelectedPath() const
+{
+    const QList<QTreeWidgetItem*> selected = tvDevices->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->data(kNameColumn, kPathRole).toString();
+}
+
+void TfmSerialDevices::UpdateButtons()
+{
+    const bool asking = run_.Running();
+    btTest->setEnabled(!asking);
+    btSearch->setEnabled(!asking || (searching_ && !run_.StopRequested()));
+    btSearch->setText(asking && searching_ ? msg_.at("Suche abbrechen") : searchCaption_);
+    const QString selected = SelectedPath();
+    btAssign->setEnabled(!selected.isEmpty() && choices_.PortsUsing(FromQt(selected)).empty());
+}
+
+void TfmSerialDevices::Ask(const std::map<int, std::string>& devices, std::function<void(const RunResult&)> ended)
+{
+    run_.Start(AskScannersRequest(devices, settings_), drivers_, texts_, {}, [this, ended = std::move(ended)](const RunResult& result) {
+        ended(result);
+        UpdateButtons();
+    });
+    UpdateButtons();
+}
+
+void TfmSerialDevices::btTestClick()
+{
+    if (run_.Running())
+        return;
+    const int port = Port();
+    const std::string device = choices_.devices[static_cast<std::size_t>(port - 1)];
+    searching_ = false;
+    lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s wird getestet ...")), {std::to_string(port)})));
+    Ask({{port, device}}, [this](const RunResult& result) { EndTest(result); });
+}
+
+void TfmSerialDevices::EndTest(const RunResult& result)
+{
+    if (!result.error.empty() || result.answers.empty()) {
+        lbTestResult->setText(ToQt(result.error));
+        return;
+    }
+    const ScannerAnswer& answer = result.answers.front();
+    if (answer.Found())
+        foundDeviceId_ = answer.deviceId;
+    answers_[answer.device] = answer;
+    lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s: %1:s")),
+                                          {std::to_string(answer.port), FromQt(Described(answer))})));
+    ListDevices();
+}
+
+void TfmSerialDevices::btSearchClick()
+{
+    if (run_.Running()) {
+        if (searching_)
+            run_.Stop();
+        UpdateButtons();
+        return;
+    }
+    std::vector<std::string> ports(choices_.devices.begin(), choices_.devices.end());
+    const std::vector<std::string> adapters = UnusedUsbAdapters(listed_, ports);
+    if (adapters.empty()) {
+        lbSearchResult->setText(msg_.at("Es gibt keinen USB-Adapter, den noch kein Port benutzt."));
+        return;
+    }
+    std::map<int, std::string> devices;
+    for (std::size_t i = 0; i < adapters.size(); ++i)
+        devices[static_cast<int>(i) + 1] = adapters[i];
+    searching_ = true;
+    lbSearchResult->setText(
+        ToQt(FormatText(FromQt(msg_.at("%0:s USB-Adapter werden gefragt ...")), {std::to_string(adapters.size())})));
+    Ask(devices, [this](const RunResult& result) { EndSearch(result); });
+}
+
+void TfmSerialDevices::EndSearch(const RunResult& result)
+{
+    searching_ = false;
+    if (!result.error.empty()) {
+        lbSearchResult->setText(ToQt(result.error));
+        return;
+    }
+    std::size_t found = 0;
+    const ScannerAnswer* only = nullptr;
+    for (const ScannerAnswer& answer : result.answers) {
+        answers_[answer.device] = answer;
+        if (answer.Found()) {
+            ++found;
+            only = &answer;
+        }
+    }
+    if (run_.StopRequested())
+        lbSearchResult->setText(msg_.at("Die Suche ist abgebrochen."));
+    else
+        lbSearchResult->setText(ToQt(FormatText(FromQt(msg_.at("%0:s USB-Adapter gefragt, %1:s Scanner gefunden.")),
+                                                {std::to_string(result.answers.size()), std::to_string(found)})));
+    ListDevices();
+    // A single scanner found is the one to assign.
+    if (found == 1 && SelectedPath().isEmpty())
+        for (int i = 0; i < tvDevices->topLevelItemCount(); ++i)
+            if (tvDevices->topLevelItem(i)->data(kNameColumn, kPathRole).toString() == ToQt(only->device))
+                tvDevices->topLevelItem(i)->setSelected(true);
+}
+
+void TfmSerialDevices::btAssignClick()
+{
+    const std::string device = FromQt(SelectedPath());
+    if (device.empty() || !choices_.PortsUsing(device).empty())
+        return;
+    const int port = choices_.FirstFreePort();
+    if (port == 0) {
+        lbSearchResult->setText(msg_.at("Kein Port ist frei: jeder ist angehakt oder hat sein Gerät."));
+        return;
+    }
+    choices_.devices[static_cast<std::size_t>(port - 1)] = device;
+    choices_.ticked[static_cast<std::size_t>(port - 1)] = true;
+    cbPort->setCurrentIndex(port - 1);
+    ShowPort(port);
+    if (const auto answer = answers_.find(device); answer != answers_.end()) {
+        if (answer->second.Found())
+            foundDeviceId_ = answer->second.deviceId;
+        lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s: %1:s")),
+                                              {std::to_string(port), FromQt(Described(answer->second))})));
+    }
+    ShowPortsUsing();
+}
+
+} // namespace barvik
