@@ -1,0 +1,234 @@
+// "Serielle Geräte" over a fake machine (BARVIK_DEVICE_ROOT) whose devices are pseudo-terminals,
+// some with emulated scanners, and the settings dialog that opens it.
+#include "emulator/Cs1504Emulator.h"
+#include "app/fInidaten.h"
+#include "app/fSerialDevices.h"
+#include "settings/WindowLayouts.h"
+#include "support/FakeDeviceTree.h"
+#include "support/ProgramDirectory.h"
+#include "support/ShortTiming.h"
+
+#include <QLineEdit>
+#include <QtTest>
+#include <filesystem>
+
+using namespace barvik;
+
+class SerialDevicesDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::ProgramDirectory> program_;
+    std::unique_ptr<test::FakeDeviceTree> machine_;
+    std::unique_ptr<Cs1504Emulator> scanner_;
+    std::unique_ptr<test::SilentTerminal> silent_;
+    std::unique_ptr<tTranslate> translator_;
+    std::string scannerAdapter_; // the lasting names of the two adapters
+    std::string silentAdapter_;
+
+    std::string Path(const std::string& name) const { return program_->Path(name); }
+    StringList Section(const std::string& file, const std::string& name) const
+    {
+        StringList lines;
+        ExtractIniSection(name, lines, SplitLines(test::ReadBytes(Path(file))));
+        return lines;
+    }
+    static DriverFactory Drivers()
+    {
+        return [](const TPortDevices& devices) {
+            return std::make_unique<Cs1504SerialDriver>(devices.Resolver(), test::kShortTiming);
+        };
+    }
+    std::unique_ptr<TfmSerialDevices> DevicesDialog(PortChoices choices, int port)
+    {
+        return std::make_unique<TfmSerialDevices>(nullptr, *translator_, DownloadTexts::Translated(*translator_),
+                                                  Drivers(), std::move(choices), TPortDevices(), StringList{}, port);
+    }
+    static QStringList ListedPaths(const TfmSerialDevices& dialog)
+    {
+        QStringList paths;
+        for (int i = 0; i < dialog.tvDevices->topLevelItemCount(); ++i)
+            paths << dialog.tvDevices->topLevelItem(i)->text(TfmSerialDevices::kPathColumn);
+        return paths;
+    }
+    static QTreeWidgetItem* Row(const TfmSerialDevices& dialog, const std::string& path)
+    {
+        const QList<QTreeWidgetItem*> rows =
+            dialog.tvDevices->findItems(QString::fromStdString(path), Qt::MatchExactly, TfmSerialDevices::kPathColumn);
+        return rows.isEmpty() ? nullptr : rows.front();
+    }
+    // Chooses the listed device as the user does in the device box's list.
+    static void Choose(TfmSerialDevices& dialog, const std::string& path)
+    {
+        const int index = dialog.cbDevice->findData(QString::fromStdString(path));
+        QVERIFY(index >= 0);
+        dialog.cbDevice->setCurrentIndex(index);
+        emit dialog.cbDevice->activated(index);
+    }
+
+private slots:
+    void init()
+    {
+        program_ = std::make_unique<test::ProgramDirectory>();
+        machine_ = std::make_unique<test::FakeDeviceTree>();
+        qputenv("BARVIK_DEVICE_ROOT", QByteArray::fromStdString(machine_->Root()));
+        scanner_ = std::make_unique<Cs1504Emulator>(EmulatorConfig{});
+        silent_ = std::make_unique<test::SilentTerminal>();
+        scannerAdapter_ = machine_->AddUsbAdapter("ttyUSB0", "usb-FTDI_FT232R_USB_UART_A1-if00-port0", "FTDI",
+                                                  "FT232R USB UART", scanner_->TerminalPath());
+        silentAdapter_ = machine_->AddUsbAdapter("ttyUSB1", "usb-Prolific_USB-Serial_Controller-if00-port0", "Prolific",
+                                                 "USB-Serial Controller", silent_->Path());
+        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=/nonexistent/old\r\n");
+        test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\nB0B=7\r\n");
+        translator_ = std::make_unique<tTranslate>(false);
+    }
+
+    void cleanup()
+    {
+        translator_.reset();
+        silent_.reset();
+        scanner_.reset();
+        machine_.reset();
+        program_.reset();
+    }
+
+    // From the settings dialog: COM 31 gets the listed adapter, COM 32 a typed path; "Testen" on
+    // COM 31 finds a scanner nobody is mapped to, whose ID the settings dialog then offers to map.
+    // Speichern writes exactly the two lines; Abbrechen writes nothing.
+    void devicesChosenForPortsAreSavedWithTheSettings_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Speichern") << true;
+        QTest::newRow("Abbrechen") << false;
+    }
+
+    void devicesChosenForPortsAreSavedWithTheSettings()
+    {
+        QFETCH(bool, save);
+        const std::string before = test::ReadBytes(Path("Setting.Ini"));
+        TfmInidaten settings(nullptr, *translator_, DownloadTexts::Translated(*translator_), Drivers());
+        QCOMPARE(settings.liComports->item(30)->toolTip(), QStringLiteral("/nonexistent/old"));
+        QTimer::singleShot(0, this, [this] {
+            auto* dialog = qobject_cast<TfmSerialDevices*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            const auto closeOnFailure = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->btCancel->click();
+            });
+            QCOMPARE(dialog->Port(), 31); // the port double-clicked
+            QCOMPARE(dialog->cbDevice->currentText(), QStringLiteral("/nonexistent/old"));
+            Choose(*dialog, scannerAdapter_);
+            QCOMPARE(dialog->cbDevice->currentText(), QString::fromStdString(scannerAdapter_));
+            QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 31"));
+            QTest::mouseClick(dialog->btTest, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+            QCOMPARE(dialog->lbTestResult->text(),
+                     QStringLiteral("COM31: Scanner gefunden: Ger\u00e4te-ID 1A2003F100B, noch keiner Person zugeordnet."));
+            dialog->cbPort->setCurrentIndex(31);
+            dialog->cbDevice->lineEdit()->clear();
+            QTest::keyClicks(dialog->cbDevice->lineEdit(), QStringLiteral("/dev/ttyUSB9"));
+            QTest::mouseClick(dialog->btOk, Qt::LeftButton);
+        });
+        emit settings.liComports->itemDoubleClicked(settings.liComports->item(30));
+        QCOMPARE(settings.liComports->item(30)->toolTip(), QString::fromStdString(scannerAdapter_));
+        QCOMPARE(settings.edDeviceID->text(), QStringLiteral("1A2003F100B"));
+        QCOMPARE(test::ReadBytes(Path("Setting.Ini")), before); // not yet
+
+        QTest::mouseClick(save ? settings.btSave : settings.btCancel, Qt::LeftButton);
+        if (save)
+            QCOMPARE(Section("Setting.Ini", "Com-Ger\xE4te"), (StringList{"Com31=" + scannerAdapter_, "Com32=/dev/ttyUSB9"}));
+        else
+            QCOMPARE(test::ReadBytes(Path("Setting.Ini")), before);
+    }
+
+    // Adapters plugged in and out while the dialog is open come and go in its list and its choice.
+    void theListFollowsAdaptersPluggedInAndOut()
+    {
+        auto dialog = DevicesDialog({}, 31);
+        dialog->show();
+        QCOMPARE(ListedPaths(*dialog), (QStringList{QString::fromStdString(scannerAdapter_), QString::fromStdString(silentAdapter_)}));
+        test::SilentTerminal plugged;
+        const std::string added = machine_->AddUsbAdapter("ttyUSB2", "usb-Silicon_Labs_CP2102-if00-port0", "Silicon Labs",
+                                                          "CP2102 USB to UART Bridge Controller", plugged.Path());
+        QTRY_VERIFY(Row(*dialog, added) != nullptr);
+        QCOMPARE(Row(*dialog, added)->text(TfmSerialDevices::kNameColumn),
+                 QStringLiteral("Silicon Labs CP2102 USB to UART Bridge Controller (ttyUSB2)"));
+        QVERIFY(dialog->cbDevice->findData(QString::fromStdString(added)) >= 0);
+        QCOMPARE(dialog->cbDevice->currentText(), QString()); // what the port names stays
+
+        std::filesystem::remove(silentAdapter_);
+        std::filesystem::remove(machine_->Root() + "/dev/ttyUSB1");
+        QTRY_VERIFY(Row(*dialog, silentAdapter_) == nullptr);
+        QCOMPARE(dialog->tvDevices->topLevelItemCount(), 2);
+
+        // udev gives the lasting name a moment after the device: the device shows under it then.
+        const std::string node = machine_->AddNode("ttyACM0", plugged.Path());
+        QTRY_VERIFY(Row(*dialog, node) != nullptr);
+        const std::string lasting = machine_->Root() + "/dev/serial/by-id/usb-Symbol_Cradle-if00";
+        std::filesystem::create_symlink("../../ttyACM0", lasting);
+        QTRY_VERIFY(Row(*dialog, lasting) != nullptr);
+        QVERIFY(Row(*dialog, node) == nullptr);
+    }
+
+    // "Scanner suchen" asks the adapters no port uses; the one scanner found goes to the first free
+    // port, ticked, in one step.
+    void searchFindsTheScannerAndAssignsItToAFreePort()
+    {
+        PortChoices choices;
+        choices.ticked[0] = true; // COM 1 is in use, COM 2 is free
+        choices.devices[0] = "/dev/ttyS0";
+        choices.devices[1] = "/dev/ttyS1";
+        auto dialog = DevicesDialog(choices, 1);
+        dialog->show();
+        QVERIFY(!dialog->btAssign->isEnabled());
+        QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
+        QCOMPARE(dialog->btSearch->text(), QStringLiteral("Suche abbrechen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+        QCOMPARE(dialog->btSearch->text(), QStringLiteral("Scanner suchen"));
+        QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("2 USB-Adapter gefragt, 1 Scanner gefunden."));
+        QCOMPARE(Row(*dialog, silentAdapter_)->text(TfmSerialDevices::kScannerColumn),
+                 QStringLiteral("Kein Scanner in der Ladestation: das Ger\u00e4t antwortet nicht."));
+        QVERIFY(Row(*dialog, scannerAdapter_)->isSelected());
+
+        QTest::mouseClick(dialog->btAssign, Qt::LeftButton);
+        QCOMPARE(dialog->Choices().devices[1], scannerAdapter_);
+        QVERIFY(dialog->Choices().ticked[1]);
+        QCOMPARE(dialog->Choices().devices[0], std::string("/dev/ttyS0"));
+        QCOMPARE(dialog->Port(), 2);
+        QCOMPARE(dialog->FoundDeviceId(), std::string("1A2003F100B"));
+        QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 2"));
+        QVERIFY(!dialog->btAssign->isEnabled()); // a port has it now
+
+        // Now that a port uses it, a second search leaves it alone.
+        QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+        QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("1 USB-Adapter gefragt, 0 Scanner gefunden."));
+    }
+
+    void testTellsWhyADeviceCannotBeReached()
+    {
+        PortChoices choices;
+        choices.devices[30] = machine_->Root() + "/dev/ttyUSB7";
+        auto dialog = DevicesDialog(choices, 31);
+        QTest::mouseClick(dialog->btTest, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+        QCOMPARE(dialog->lbTestResult->text(),
+                 QStringLiteral("COM31: Das Ger\u00e4t ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?)."));
+    }
+
+    // Closing during a search does not wait for the adapters being asked, and hands nothing back.
+    void cancelDuringASearchClosesWhenItEnds()
+    {
+        auto dialog = DevicesDialog({}, 31);
+        dialog->show();
+        QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
+        QVERIFY(dialog->Asking());
+        QTest::mouseClick(dialog->btCancel, Qt::LeftButton);
+        QVERIFY(!dialog->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(SerialDevicesDialogTest)
+#include "SerialDevicesDialogTest.moc"
