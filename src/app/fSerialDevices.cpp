@@ -98,6 +98,8 @@ void TfmSerialDevices::CreateControls()
     btTest->setToolTip(QStringLiteral("Fragt das Gerät des Ports nach dem Scanner in seiner Ladestation"));
     lbTestResult = named(new QLabel(this), "lbTestResult");
     lbTestResult->setWordWrap(true);
+    // It shows paths and names that other users or devices chose: never as markup.
+    lbTestResult->setTextFormat(Qt::PlainText);
     lbTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbDevices = named(new QLabel(QStringLiteral("Serielle Geräte dieses Rechners"), this), "lbDevices");
     tvDevices = named(new QTreeWidget(this), "tvDevices");
@@ -111,6 +113,7 @@ void TfmSerialDevices::CreateControls()
     btAssign->setToolTip(QStringLiteral("Gibt den gewählten Adapter dem ersten freien Port und hakt ihn an"));
     lbSearchResult = named(new QLabel(this), "lbSearchResult");
     lbSearchResult->setWordWrap(true);
+    lbSearchResult->setTextFormat(Qt::PlainText);
     btCancel = button("btCancel", "Abbrechen");
     btOk = button("btOk", "Übernehmen");
 
