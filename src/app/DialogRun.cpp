@@ -4,23 +4,18 @@ namespace barvik {
 
 DialogRun::DialogRun(QDialog& dialog)
     : dialog_(dialog),
-      worker_(std::make_unique<TBackgroundRun>(
-          [this] { QMetaObject::invokeMethod(&dialog_, [this] { worker_->Deliver(); }, Qt::QueuedConnection); }))
+      worker_([this] { QMetaObject::invokeMethod(&dialog_, [this] { worker_.Deliver(); }, Qt::QueuedConnection); })
 {
 }
 
-DialogRun::~DialogRun()
-{
-    stop_.request_stop();
-    worker_.reset();
-}
+DialogRun::~DialogRun() { stop_.request_stop(); }
 
 void DialogRun::Start(RunRequest request, const DriverFactory& drivers, const DownloadTexts& texts, RunEvents events,
                       std::function<void(const RunResult& result)> ended)
 {
     stop_ = std::stop_source();
     request.stop = stop_.get_token();
-    StartRun(*worker_, std::move(request), drivers, texts, std::move(events),
+    StartRun(worker_, std::move(request), drivers, texts, std::move(events),
              [this, ended = std::move(ended)](RunResult& result) {
                  if (closeWith_)
                      dialog_.done(*closeWith_);

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stop_token>
 
@@ -23,7 +22,7 @@ public:
     DialogRun(const DialogRun&) = delete;
     DialogRun& operator=(const DialogRun&) = delete;
 
-    bool Running() const { return worker_->Running(); }
+    bool Running() const { return worker_.Running(); }
     // The request gets a stop of its own; ended follows on the dialog's thread, unless the dialog
     // is closing.
     void Start(RunRequest request, const DriverFactory& drivers, const DownloadTexts& texts, RunEvents events,
@@ -31,15 +30,16 @@ public:
     void Stop() { stop_.request_stop(); }
     bool StopRequested() const { return stop_.stop_requested(); }
     // From the run's thread: a call on the dialog's thread, in order with the run's end.
-    void Queue(std::function<void()> call) { worker_->Queue(std::move(call)); }
+    void Queue(std::function<void()> call) { worker_.Queue(std::move(call)); }
     // Closes the dialog with the result: at once, or when the run has ended.
     void Close(int result);
 
 private:
     QDialog& dialog_;
-    std::unique_ptr<TBackgroundRun> worker_;
     std::stop_source stop_;
     std::optional<int> closeWith_;
+    // Last, so that it goes first: until its thread has ended, the run may still queue calls.
+    TBackgroundRun worker_;
 };
 
 } // namespace barvik

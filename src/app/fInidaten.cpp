@@ -299,11 +299,13 @@ void TfmInidaten::sbGetClick()
         read_.Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
     };
     read_.Start(std::move(request), drivers_, texts_, std::move(events), [this](const RunResult& result) { EndRead(result); });
+    btDevices->setEnabled(false);
 }
 
 void TfmInidaten::EndRead(const RunResult& result)
 {
     lbReading->clear();
+    btDevices->setEnabled(true);
     if (!result.error.empty())
         CurrentUserInterface().ShowError(result.error);
     else if (!result.deviceId.empty())
@@ -363,10 +365,11 @@ void TfmInidaten::btDevicesClick()
     EditDevices(ticked.empty() ? 1 : ticked.front());
 }
 
+// Not while a device ID read asks the ports: a test of the same device would find it held.
 void TfmInidaten::EditDevices(int port)
 {
-    if (liComports->count() != kComPortCount)
-        return; // the settings could not be read
+    if (liComports->count() != kComPortCount || Reading())
+        return;
     PortChoices choices;
     for (int n = 1; n <= kComPortCount; ++n) {
         choices.ticked[static_cast<std::size_t>(n - 1)] = liComports->item(n - 1)->checkState() == Qt::Checked;
@@ -378,8 +381,7 @@ void TfmInidaten::EditDevices(int port)
     for (int n = 1; n <= kComPortCount; ++n) {
         const std::size_t i = static_cast<std::size_t>(n - 1);
         liComports->item(n - 1)->setCheckState(dialog.Choices().ticked[i] ? Qt::Checked : Qt::Unchecked);
-        // A port without a device is the port of its default device.
-        const std::string device = dialog.Choices().devices[i].empty() ? DefaultPortDevice(n) : dialog.Choices().devices[i];
+        const std::string& device = dialog.Choices().devices[i];
         if (device != devices_.PathOf(n)) {
             devices_.Set(n, device);
             changedDevices_.insert(n);
@@ -397,7 +399,7 @@ void TfmInidaten::EditDevices(int port)
 void TfmInidaten::ShowDevices()
 {
     for (int n = 1; n <= liComports->count(); ++n)
-        liComports->item(n - 1)->setToolTip(ToQt(devices_.PathOf(n)));
+        liComports->item(n - 1)->setToolTip(PlainToolTip(ToQt(devices_.PathOf(n))));
 }
 
 void TfmInidaten::edLinearFileNameButtonClick()

@@ -9,6 +9,7 @@
 #include "support/ShortTiming.h"
 
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QtTest>
 #include <filesystem>
 
@@ -44,6 +45,13 @@ private:
         return std::make_unique<TfmSerialDevices>(nullptr, *translator_, DownloadTexts::Translated(*translator_),
                                                   Drivers(), std::move(choices), TPortDevices(), StringList{}, port);
     }
+    // A tool tip as it shows.
+    static QString Shown(const QString& toolTip)
+    {
+        QTextDocument shown;
+        shown.setHtml(toolTip);
+        return shown.toPlainText();
+    }
     static QStringList ListedPaths(const TfmSerialDevices& dialog)
     {
         QStringList paths;
@@ -78,7 +86,7 @@ private slots:
                                                   "FT232R USB UART", scanner_->TerminalPath());
         silentAdapter_ = machine_->AddUsbAdapter("ttyUSB1", "usb-Prolific_USB-Serial_Controller-if00-port0", "Prolific",
                                                  "USB-Serial Controller", silent_->Path());
-        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=/nonexistent/old\r\n");
+        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=/nonexistent/<i>old\r\n");
         test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\nB0B=7\r\n");
         translator_ = std::make_unique<tTranslate>(false);
     }
@@ -107,7 +115,7 @@ private slots:
         QFETCH(bool, save);
         const std::string before = test::ReadBytes(Path("Setting.Ini"));
         TfmInidaten settings(nullptr, *translator_, DownloadTexts::Translated(*translator_), Drivers());
-        QCOMPARE(settings.liComports->item(30)->toolTip(), QStringLiteral("/nonexistent/old"));
+        QCOMPARE(Shown(settings.liComports->item(30)->toolTip()), QStringLiteral("/nonexistent/<i>old")); // no markup
         QTimer::singleShot(0, this, [this] {
             auto* dialog = qobject_cast<TfmSerialDevices*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
@@ -116,7 +124,7 @@ private slots:
                     dialog->btCancel->click();
             });
             QCOMPARE(dialog->Port(), 31); // the port double-clicked
-            QCOMPARE(dialog->cbDevice->currentText(), QStringLiteral("/nonexistent/old"));
+            QCOMPARE(dialog->cbDevice->currentText(), QStringLiteral("/nonexistent/<i>old"));
             Choose(*dialog, scannerAdapter_);
             QCOMPARE(dialog->cbDevice->currentText(), QString::fromStdString(scannerAdapter_));
             QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 31"));
@@ -130,7 +138,7 @@ private slots:
             QTest::mouseClick(dialog->btOk, Qt::LeftButton);
         });
         emit settings.liComports->itemDoubleClicked(settings.liComports->item(30));
-        QCOMPARE(settings.liComports->item(30)->toolTip(), QString::fromStdString(scannerAdapter_));
+        QCOMPARE(Shown(settings.liComports->item(30)->toolTip()), QString::fromStdString(scannerAdapter_));
         QCOMPARE(settings.edDeviceID->text(), QStringLiteral("1A2003F100B"));
         QCOMPARE(test::ReadBytes(Path("Setting.Ini")), before); // not yet
 

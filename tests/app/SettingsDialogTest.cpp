@@ -297,6 +297,7 @@ private slots:
         QVERIFY(dialog->lbReading->fontMetrics().horizontalAdvance(dialog->lbReading->text()) <= dialog->lbReading->width());
         QTRY_VERIFY(ticks >= 3);
         QVERIFY(dialog->Reading()); // the first port's wake-up alone takes longer
+        QVERIFY(!dialog->btDevices->isEnabled()); // its tests would find the ports held
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Reading(), 30000);
         QVERIFY(!cradles[0]->ReceivedCommands().empty());
@@ -324,6 +325,16 @@ private slots:
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QVERIFY(cradles[1]->ReceivedCommands().empty());
         QVERIFY(ui_->errors.empty());
+    }
+
+    // The dialog may go while its read still tells which port it asks: the read ends before the next.
+    void destroyedDuringAReadStopsBeforeTheNextPort()
+    {
+        const auto cradles = SilentCradles(2);
+        auto dialog = Dialog();
+        QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        dialog.reset();
+        QVERIFY(cradles[1]->ReceivedCommands().empty());
     }
 
     void dialogOpenedWithoutSettingsSavesNothing()
