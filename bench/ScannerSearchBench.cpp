@@ -23,9 +23,9 @@ double TimeSearch(int emptyCradles)
     empty.fault = EmulatorFault::NoAnswer;
     for (int i = 0; i < emptyCradles; ++i)
         cradles.push_back(std::make_unique<Cs1504Emulator>(empty));
-    std::map<int, std::string> devices;
-    for (std::size_t i = 0; i < cradles.size(); ++i)
-        devices[static_cast<int>(i) + 1] = cradles[i]->DevicePath();
+    std::vector<std::string> devices;
+    for (const auto& cradle : cradles)
+        devices.push_back(cradle->DevicePath());
     const DriverFactory drivers = [](const TPortDevices& table) {
         return std::make_unique<Cs1504SerialDriver>(table.Resolver());
     };

@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kMessages[] = {
     "Serielle Schnittstelle",
     "keine Berechtigung",
-    "COM%0:s: %1:s",
     "COM%0:s wird getestet ...",
     "%0:s USB-Adapter werden gefragt ...",
     "%0:s USB-Adapter gefragt, %1:s Scanner gefunden.",
@@ -269,9 +268,9 @@ void TfmSerialDevices::UpdateButtons()
     btAssign->setEnabled(!selected.isEmpty() && choices_.PortsUsing(FromQt(selected)).empty());
 }
 
-void TfmSerialDevices::Ask(const std::map<int, std::string>& devices, std::function<void(const RunResult&)> ended)
+void TfmSerialDevices::Ask(RunRequest request, std::function<void(const RunResult&)> ended)
 {
-    run_.Start(AskScannersRequest(devices, settings_), drivers_, texts_, {}, [this, ended = std::move(ended)](const RunResult& result) {
+    run_.Start(std::move(request), drivers_, texts_, {}, [this, ended = std::move(ended)](const RunResult& result) {
         ended(result);
         UpdateButtons();
     });
@@ -286,7 +285,7 @@ void TfmSerialDevices::btTestClick()
     const std::string device = choices_.devices[static_cast<std::size_t>(port - 1)];
     searching_ = false;
     lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s wird getestet ...")), {std::to_string(port)})));
-    Ask({{port, device}}, [this](const RunResult& result) { EndTest(result); });
+    Ask(AskScannersRequest({device}, settings_, port), [this](const RunResult& result) { EndTest(result); });
 }
 
 void TfmSerialDevices::EndTest(const RunResult& result)
@@ -299,8 +298,7 @@ void TfmSerialDevices::EndTest(const RunResult& result)
     if (answer.Found())
         foundDeviceId_ = answer.deviceId;
     answers_[answer.device] = answer;
-    lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s: %1:s")),
-                                          {std::to_string(answer.port), FromQt(Described(answer))})));
+    lbTestResult->setText(ToQt(texts_.OnPort(answer.port, FromQt(Described(answer)))));
     ListDevices();
 }
 
@@ -318,13 +316,10 @@ void TfmSerialDevices::btSearchClick()
         lbSearchResult->setText(msg_.at("Es gibt keinen USB-Adapter, den noch kein Port benutzt."));
         return;
     }
-    std::map<int, std::string> devices;
-    for (std::size_t i = 0; i < adapters.size(); ++i)
-        devices[static_cast<int>(i) + 1] = adapters[i];
     searching_ = true;
     lbSearchResult->setText(
         ToQt(FormatText(FromQt(msg_.at("%0:s USB-Adapter werden gefragt ...")), {std::to_string(adapters.size())})));
-    Ask(devices, [this](const RunResult& result) { EndSearch(result); });
+    Ask(AskScannersRequest(adapters, settings_), [this](const RunResult& result) { EndSearch(result); });
 }
 
 void TfmSerialDevices::EndSearch(const RunResult& result)
@@ -373,8 +368,7 @@ void TfmSerialDevices::btAssignClick()
     if (const auto answer = answers_.find(device); answer != answers_.end()) {
         if (answer->second.Found())
             foundDeviceId_ = answer->second.deviceId;
-        lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s: %1:s")),
-                                              {std::to_string(port), FromQt(Described(answer->second))})));
+        lbTestResult->setText(ToQt(texts_.OnPort(port, FromQt(Described(answer->second)))));
     }
     ShowPortsUsing();
 }

@@ -76,7 +76,7 @@ private:
     QString SelectedPath() const;
     QString DeviceName(const SerialDevice& device) const;
     QString Described(const ScannerAnswer& answer) const;
-    void Ask(const std::map<int, std::string>& devices, std::function<void(const RunResult&)> ended);
+    void Ask(RunRequest request, std::function<void(const RunResult&)> ended);
     void EndTest(const RunResult& result);
     void EndSearch(const RunResult& result);
 

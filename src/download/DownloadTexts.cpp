@@ -35,14 +35,13 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
              {kPortWriteFailed, "Senden fehlgeschlagen"},
          })
         texts.readFailureReasons[code] = text(reason);
-    texts.unreachable = text("COM%0:s: Das Gerät %1:s ist nicht erreichbar: %2:s.");
-    texts.noDeviceSet = text("COM%0:s: Für den Port ist kein Gerät eingestellt.");
+    texts.onPort = text("COM%0:s: %1:s");
+    texts.unreachable = text("Das Gerät %0:s ist nicht erreichbar: %1:s.");
+    texts.noDeviceSet = text("Für den Port ist kein Gerät eingestellt.");
     texts.scannerFound = text("Scanner gefunden: Geräte-ID %0:s, Person %1:s.");
     texts.scannerFoundUnmapped = text("Scanner gefunden: Geräte-ID %0:s, noch keiner Person zugeordnet.");
     texts.noScanner = text("Kein Scanner in der Ladestation: das Gerät antwortet nicht.");
     texts.scannerUnreadable = text("Der Scanner antwortet nicht richtig (%0:s).");
-    texts.deviceUnreachable = text("Das Gerät ist nicht erreichbar: %0:s.");
-    texts.portWithoutDevice = text("Für den Port ist kein Gerät eingestellt.");
     for (const auto& [code, reason] : std::map<std::int32_t, const char*>{
              {kPortNoSuchDevice, "es ist nicht vorhanden (Adapter nicht eingesteckt?)"},
              {kPortAccessDenied, "keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout hinzufügen und neu anmelden)"},
@@ -72,13 +71,17 @@ std::string DownloadTexts::ReadFailure(std::int32_t port, std::int32_t code) con
 
 std::string DownloadTexts::ReadFailureReason(std::int32_t code) const { return ReasonFor(readFailureReasons, code); }
 
-std::string DownloadTexts::OpenFailureReason(std::int32_t code) const { return ReasonFor(openFailureReasons, code); }
+std::string DownloadTexts::OnPort(std::int32_t port, const std::string& text) const
+{
+    return FormatText(onPort, {std::to_string(port), text});
+}
 
-std::string DownloadTexts::OpenFailure(std::int32_t port, const std::string& device, std::int32_t code) const
+std::string DownloadTexts::OpenFailure(const std::string& device, std::int32_t code) const
 {
     if (device.empty())
-        return FormatText(noDeviceSet, {std::to_string(port)});
-    return FormatText(unreachable, {std::to_string(port), device, OpenFailureReason(code)});
+        return noDeviceSet;
+    const bool opening = openFailureReasons.contains(code);
+    return FormatText(unreachable, {device, opening ? openFailureReasons.at(code) : ReadFailureReason(code)});
 }
 
 } // namespace barvik

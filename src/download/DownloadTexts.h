@@ -16,12 +16,13 @@ struct DownloadTexts {
 
     // "COM<port>: Der Scanner konnte nicht gelesen werden (<reason>). ..." for a driver result.
     std::string ReadFailure(std::int32_t port, std::int32_t code) const;
-    // Why the port's device could not be opened, for a result of csp2Init: "COM<port>: Das Gerät
-    // <device> ist nicht erreichbar: <reason>.", or that the port has no device.
-    std::string OpenFailure(std::int32_t port, const std::string& device, std::int32_t code) const;
-    // The reasons alone, as ReadFailure and OpenFailure give them.
+    // "COM<port>: <text>".
+    std::string OnPort(std::int32_t port, const std::string& text) const;
+    // Why a device could not be opened (a result of csp2Init, or a command that could not be sent):
+    // "Das Gerät <device> ist nicht erreichbar: <reason>.", or that the port has no device.
+    std::string OpenFailure(const std::string& device, std::int32_t code) const;
+    // The reason alone, as ReadFailure gives it.
     std::string ReadFailureReason(std::int32_t code) const;
-    std::string OpenFailureReason(std::int32_t code) const;
 
     std::string unmapped;
     std::string lineError;
@@ -37,14 +38,13 @@ struct DownloadTexts {
     std::string importPartlyWritten;
     std::string manualDone;
     std::string noDevice;
+    std::string onPort;
     std::string unreachable;
     std::string noDeviceSet;
     std::string scannerFound;
     std::string scannerFoundUnmapped;
     std::string noScanner;
     std::string scannerUnreadable;
-    std::string deviceUnreachable;
-    std::string portWithoutDevice;
     std::map<std::int32_t, std::string> readFailureReasons;
     std::map<std::int32_t, std::string> openFailureReasons;
 };

@@ -14,13 +14,13 @@ std::string DescribeAnswer(const ScannerAnswer& answer, const StringList& mappin
             return FormatText(texts.scannerFoundUnmapped, {answer.deviceId});
         return FormatText(texts.scannerFound, {answer.deviceId, std::to_string(person)});
     }
-    if (answer.device.empty())
-        return texts.portWithoutDevice;
+    if (answer.device.empty() || answer.code == kPortWriteFailed || texts.openFailureReasons.contains(answer.code))
+        return texts.OpenFailure(answer.device, answer.code);
     if (answer.code == kScannerNoAnswer)
         return texts.noScanner;
-    if (texts.openFailureReasons.contains(answer.code))
-        return FormatText(texts.deviceUnreachable, {texts.OpenFailureReason(answer.code)});
-    return FormatText(texts.scannerUnreadable, {texts.ReadFailureReason(answer.code)});
+    // An answer without a device ID is no answer a scanner gives.
+    const std::int32_t code = answer.code == 0 ? kScannerBadAnswer : answer.code;
+    return FormatText(texts.scannerUnreadable, {texts.ReadFailureReason(code)});
 }
 
 } // namespace barvik

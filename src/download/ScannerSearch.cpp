@@ -36,14 +36,15 @@ std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& list
     return unused;
 }
 
-RunRequest AskScannersRequest(const std::map<int, std::string>& devices, TPortDevices settings)
+RunRequest AskScannersRequest(const std::vector<std::string>& devices, TPortDevices settings, int firstPort)
 {
     RunRequest request;
     request.kind = RunKind::AskScanners;
     request.settings.devices = std::move(settings);
-    for (const auto& [port, path] : devices) {
+    int port = firstPort;
+    for (const std::string& path : devices) {
         request.settings.ports.push_back(port);
-        request.settings.devices.Set(port, path);
+        request.settings.devices.Set(port++, path);
     }
     return request;
 }

@@ -5,7 +5,6 @@
 #include "settings/MainSettings.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,9 @@ struct PortChoices {
 std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& listed,
                                            const std::vector<std::string>& portDevices);
 
-// A run that asks the scanner behind each device for its device ID, all at once; the map's keys are
-// the port numbers the answers carry. settings: the ports' devices as the settings give them, for
-// the time a scanner may take to wake.
-RunRequest AskScannersRequest(const std::map<int, std::string>& devices, TPortDevices settings = {});
+// A run that asks the scanner behind each device for its device ID, all at once; the answers carry
+// the port numbers firstPort, firstPort + 1, ... settings: the ports' devices as the settings give
+// them, for the time a scanner may take to wake.
+RunRequest AskScannersRequest(const std::vector<std::string>& devices, TPortDevices settings = {}, int firstPort = 1);
 
 } // namespace barvik

@@ -64,7 +64,7 @@ void TSymbolReader::NotifyReadFailure(PortVisit& visit, std::int32_t code) const
 
 void TSymbolReader::TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const
 {
-    output.Tell(texts_.OpenFailure(port, Devices.PathOf(port), code));
+    output.Tell(texts_.OnPort(port, texts_.OpenFailure(Devices.PathOf(port), code)));
 }
 
 void TSymbolReader::ProbePort(PortVisit& visit) const

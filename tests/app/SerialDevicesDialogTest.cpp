@@ -220,8 +220,8 @@ private slots:
         auto dialog = DevicesDialog(choices, 31);
         QTest::mouseClick(dialog->btTest, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
-        QCOMPARE(dialog->lbTestResult->text(),
-                 QStringLiteral("COM31: Das Ger\u00e4t ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?)."));
+        QCOMPARE(dialog->lbTestResult->text(), "COM31: Das Ger\u00e4t " + QString::fromStdString(choices.devices[30]) +
+                                                   " ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?).");
     }
 
     // Closing during a search does not wait for the adapters being asked, and hands nothing back.

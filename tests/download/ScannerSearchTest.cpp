@@ -94,11 +94,8 @@ TEST(ScannerSearchTest, asksOnlyTheFreeUsbAdaptersAllAtOnceAndFindsTheScanner)
         UnusedUsbAdapters(ListSerialDevices(tree.Root()), {tree.Root() + "/dev/ttyUSB2", tree.Root() + "/dev/ttyS0"});
     ASSERT_EQ(asked, (std::vector<std::string>{found, quiet, busy}));
 
-    std::map<int, std::string> devices;
-    for (std::size_t i = 0; i < asked.size(); ++i)
-        devices[static_cast<int>(i) + 1] = asked[i];
     RecordingDrivers drivers(asked.size());
-    const RunResult result = PerformRun(AskScannersRequest(devices), drivers.Factory(), GermanTexts(), {});
+    const RunResult result = PerformRun(AskScannersRequest(asked), drivers.Factory(), GermanTexts(), {});
 
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.answers.size(), 3u);
@@ -122,7 +119,7 @@ TEST(ScannerSearchTest, aStopBeforeTheSearchAsksNothing)
     std::stop_source stop;
     stop.request_stop();
     RecordingDrivers drivers(1);
-    RunRequest request = AskScannersRequest({{1, scanner.TerminalPath()}});
+    RunRequest request = AskScannersRequest({scanner.TerminalPath()});
     request.stop = stop.get_token();
     const RunResult result = PerformRun(request, drivers.Factory(), GermanTexts(), {});
     EXPECT_TRUE(result.answers.empty());
@@ -143,15 +140,17 @@ TEST(ScannerSearchTest, everyAnswerIsToldInWords)
         {{31, "/dev/ttyUSB0", 0, "B0B"}, "Scanner gefunden: Geräte-ID B0B, noch keiner Person zugeordnet."},
         {{31, "/dev/ttyUSB0", kScannerNoAnswer, ""}, "Kein Scanner in der Ladestation: das Gerät antwortet nicht."},
         {{31, "/dev/ttyUSB0", kScannerWrongChecksum, ""}, "Der Scanner antwortet nicht richtig (falsche Prüfsumme)."},
+        {{31, "/dev/ttyUSB0", 0, ""}, "Der Scanner antwortet nicht richtig (unlesbare Antwort)."},
         {{31, "/dev/ttyUSB0", kPortNoSuchDevice, ""},
-         "Das Gerät ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?)."},
+         "Das Gerät /dev/ttyUSB0 ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?)."},
         {{31, "/dev/ttyUSB0", kPortAccessDenied, ""},
-         "Das Gerät ist nicht erreichbar: keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout hinzufügen und neu "
-         "anmelden)."},
-        {{31, "/dev/ttyUSB0", kPortBusy, ""}, "Das Gerät ist nicht erreichbar: ein anderes Programm benutzt es."},
-        {{31, "/tmp", kPortNotATerminal, ""}, "Das Gerät ist nicht erreichbar: es ist keine serielle Schnittstelle."},
+         "Das Gerät /dev/ttyUSB0 ist nicht erreichbar: keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout "
+         "hinzufügen und neu anmelden)."},
+        {{31, "/dev/ttyUSB0", kPortBusy, ""}, "Das Gerät /dev/ttyUSB0 ist nicht erreichbar: ein anderes Programm benutzt es."},
+        {{31, "/tmp", kPortNotATerminal, ""}, "Das Gerät /tmp ist nicht erreichbar: es ist keine serielle Schnittstelle."},
         {{31, "/dev/ttyUSB0", kPortCannotConfigure, ""},
-         "Das Gerät ist nicht erreichbar: es nimmt die Einstellung 9600 Baud 8O1 nicht an."},
+         "Das Gerät /dev/ttyUSB0 ist nicht erreichbar: es nimmt die Einstellung 9600 Baud 8O1 nicht an."},
+        {{31, "/dev/ttyUSB0", kPortWriteFailed, ""}, "Das Gerät /dev/ttyUSB0 ist nicht erreichbar: Senden fehlgeschlagen."},
         {{31, "", kPortNoSuchDevice, ""}, "Für den Port ist kein Gerät eingestellt."},
     };
     for (const auto& c : cases)
@@ -164,7 +163,7 @@ TEST(ScannerSearchTest, theSerialDriverGivesTheCodesOfEachWayOfFailing)
     Cs1504Emulator held(Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}));
     test::SilentTerminal silent;
     test::LockHolder otherProgram(held.TerminalPath(), test::LockHolder::Kind::SerialDevice);
-    const std::map<int, std::string> devices{{1, "/nonexistent/ttyUSB9"}, {2, "/tmp"}, {3, silent.Path()}, {4, held.TerminalPath()}};
+    const std::vector<std::string> devices{"/nonexistent/ttyUSB9", "/tmp", silent.Path(), held.TerminalPath()};
     RecordingDrivers drivers(devices.size());
     const RunResult result = PerformRun(AskScannersRequest(devices), drivers.Factory(), GermanTexts(), {});
     std::vector<std::int32_t> codes;
