@@ -11,7 +11,8 @@
 namespace barvik {
 
 // A run that a dialog starts beside it (reading a device ID, asking scanners), so that the dialog
-// stays live. A stop ends the run at its next step. A dialog closed during the run closes once the
+// stays live. A stop ends the run as soon as the run allows (a device ID read before its next port,
+// asking scanners within one interrogate). A dialog closed during the run closes once the
 // run has ended, with its controls off meanwhile: the port being asked may take seconds, and
 // neither the window nor the user must wait for it.
 class DialogRun {

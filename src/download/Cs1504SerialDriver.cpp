@@ -31,6 +31,7 @@ std::int32_t Cs1504SerialDriver::csp2Init(std::int32_t port)
                          CodeSite().SendNamedValue(prefix + what, text);
                      });
     session_->SetReceiveProgress(progress_);
+    session_->SetStop(stop_);
     return 0;
 }
 
@@ -100,6 +101,13 @@ void Cs1504SerialDriver::SetReceiveProgress(ReceiveProgress progress)
     progress_ = std::move(progress);
     if (session_)
         session_->SetReceiveProgress(progress_);
+}
+
+void Cs1504SerialDriver::SetStop(std::stop_token stop)
+{
+    stop_ = std::move(stop);
+    if (session_)
+        session_->SetStop(stop_);
 }
 
 std::unique_ptr<Csp2Driver> Cs1504SerialDriver::NewConnection() const

@@ -36,6 +36,7 @@ public:
     std::int32_t csp2GetStatus() override;
     std::int32_t csp2GetTime(std::span<std::uint8_t, 6> time) override;
     void SetReceiveProgress(ReceiveProgress progress) override;
+    void SetStop(std::stop_token stop) override;
     std::unique_ptr<Csp2Driver> NewConnection() const override;
 
 private:
@@ -44,6 +45,7 @@ private:
     PortPathResolver resolver_;
     Cs1504Timing timing_;
     ReceiveProgress progress_; // handed to every session
+    std::stop_token stop_;     // likewise
     SerialPort port_;
     std::optional<Cs1504Session> session_; // while the port is open
 };

@@ -116,7 +116,7 @@ std::int32_t Cs1504Session::WakeUp()
     Answer answer;
     for (;;) {
         answer = Exchange(cs1504::kInterrogate, {}, timing_.wakeUpAnswerWait);
-        if (answer.result == 0 || answer.result == kPortWriteFailed || clock_() >= giveUp)
+        if (answer.result == 0 || answer.result == kPortWriteFailed || clock_() >= giveUp || stop_.stop_requested())
             break;
         if (IsBroken(answer.result) && !AwaitQuietLine(giveUp))
             break;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
 
     // Told the whole scans so far while the stored scans arrive, before their answer is checked whole.
     void SetReceiveProgress(ReceiveProgress progress) { progress_ = std::move(progress); }
+    // Ends the waking of a sleeping scanner after the interrogate going on, as if it had not answered.
+    void SetStop(std::stop_token stop) { stop_ = std::move(stop); }
 
     // Wakes the scanner once; later calls give how that ended, at once.
     std::int32_t WakeUp();
@@ -80,6 +83,7 @@ private:
     Cs1504Timing timing_;
     TraceSink trace_;
     ReceiveProgress progress_;
+    std::stop_token stop_;
     std::optional<std::int32_t> wakeUp_;
     std::optional<std::array<std::uint8_t, cs1504::kDeviceIdLength>> deviceId_;
     std::uint8_t status_ = cs1504::kStatusNormal; // of the interrogate answer that woke the scanner

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <span>
 
 namespace barvik {
@@ -47,6 +48,10 @@ public:
     // scans (csp2DataAvailable or csp2ReadData, whichever asks first). A retry after a broken answer
     // counts from the start again. A driver that cannot tell never calls it.
     virtual void SetReceiveProgress(ReceiveProgress /*progress*/) {}
+
+    // A stop that ends the waking of a sleeping scanner early, as if it had not answered. A driver
+    // that cannot tell ignores it.
+    virtual void SetStop(std::stop_token /*stop*/) {}
 
     // A driver of the same kind for one more port at the same time, used on a thread of its own;
     // none when the driver can hold only one port. It starts without receive progress.

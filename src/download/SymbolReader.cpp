@@ -382,11 +382,16 @@ std::vector<ScannerAnswer> TSymbolReader::AskScanners()
             answer.code = OpenPort(link, answer.port);
             if (answer.code != 0)
                 return;
+            link.SetStop(Stop);
             WithOpenPort(link, [&] {
                 answer.code = link.csp2WakeUp();
                 if (answer.code == 0)
                     answer.deviceId = GetDeviceId(link);
             });
+            link.SetStop({});
+            // A wake-up cut short tells nothing about the cradle.
+            if (Stop.stop_requested() && !answer.Found())
+                asked[i].reset();
         },
         [](std::size_t) {});
     std::vector<ScannerAnswer> answers;

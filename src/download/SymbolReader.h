@@ -52,7 +52,8 @@ public:
     // The device ID of the first scanner found on the ports, empty when none; reads and clears nothing.
     void ReadFirstDeviceId(std::string& id);
     // Asks every port's scanner for its device ID, all at once where the driver allows; reads and
-    // clears nothing. The answers in port order; a stop leaves out the ports not asked yet.
+    // clears nothing. The answers in port order. A stop ends the waking of the scanners being asked
+    // and leaves out every port that has not answered by then.
     std::vector<ScannerAnswer> AskScanners();
     // Sets the clocks of the scanners on all ports to the PC's time, all at once where the driver
     // allows; the messages come in port order.

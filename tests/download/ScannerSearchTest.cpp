@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace barvik {
 namespace {
@@ -26,7 +27,10 @@ EmulatorConfig Scanner(std::array<std::uint8_t, 8> id)
 // is being opened, so that asking them one after another shows as not all at once.
 class RecordingDrivers {
 public:
-    explicit RecordingDrivers(std::size_t expected) : expected_(expected) {}
+    explicit RecordingDrivers(std::size_t expected, Cs1504Timing timing = test::kShortTiming)
+        : expected_(expected), timing_(timing)
+    {
+    }
 
     DriverFactory Factory()
     {
@@ -41,8 +45,13 @@ public:
                         allAtOnce_ = false;
                     return device;
                 },
-                test::kShortTiming);
+                timing_);
         };
+    }
+    void WaitUntilAllOpened()
+    {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [this] { return opened_.size() >= expected_; });
     }
     std::set<std::string> Opened()
     {
@@ -57,6 +66,7 @@ public:
 
 private:
     const std::size_t expected_;
+    const Cs1504Timing timing_;
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::set<std::string> opened_;
@@ -125,6 +135,31 @@ TEST(ScannerSearchTest, aStopBeforeTheSearchAsksNothing)
     EXPECT_TRUE(result.answers.empty());
     EXPECT_TRUE(drivers.Opened().empty());
     EXPECT_EQ(scanner.BytesReceived(), 0u);
+}
+
+// Sleeping scanners are woken for as long as they may take; a stop ends that at once for all of
+// them, and what they did not answer by then is left out.
+TEST(ScannerSearchTest, aStopDuringTheSearchEndsTheWakingOfEveryCradle)
+{
+    EmulatorConfig sleeping;
+    sleeping.fault = EmulatorFault::NoAnswer;
+    Cs1504Emulator first(sleeping);
+    Cs1504Emulator second(sleeping);
+    Cs1504Timing patient = test::kShortTiming;
+    patient.wakeUpTime = std::chrono::seconds(60);
+    RecordingDrivers drivers(2, patient);
+    std::stop_source stop;
+    RunRequest request = AskScannersRequest({first.TerminalPath(), second.TerminalPath()});
+    request.stop = stop.get_token();
+    std::jthread stopper([&] {
+        drivers.WaitUntilAllOpened();
+        stop.request_stop();
+    });
+    const RunResult result = PerformRun(request, drivers.Factory(), GermanTexts(), {});
+    EXPECT_TRUE(result.answers.empty());
+    // A minute of waking would have taken some 240 interrogates each.
+    for (const Cs1504Emulator* cradle : {&first, &second})
+        EXPECT_LT(cradle->ReceivedCommands().size(), 20u);
 }
 
 // What "Testen" tells for each way asking a port can end.

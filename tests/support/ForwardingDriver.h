@@ -29,6 +29,7 @@ public:
     std::int32_t csp2GetStatus() override { return target_.csp2GetStatus(); }
     std::int32_t csp2GetTime(std::span<std::uint8_t, 6> time) override { return target_.csp2GetTime(time); }
     void SetReceiveProgress(ReceiveProgress progress) override { target_.SetReceiveProgress(std::move(progress)); }
+    void SetStop(std::stop_token stop) override { target_.SetStop(std::move(stop)); }
     std::unique_ptr<Csp2Driver> NewConnection() const override { return target_.NewConnection(); }
 
 private:
