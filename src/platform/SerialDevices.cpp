@@ -17,13 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the system tells in one of its small files under /sys: the first line, at most a short
-// text. Anything but a regular file is nothing, and nothing waits.
+// text. Only a regular file is opened, so that nothing waits and no device is touched.
 std::string ReadSystemValue(const fs::path& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    struct stat info{};
     char buffer[256];
     ssize_t got = 0;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
@@ -50,7 +52,8 @@ fs::path TtyClass(const std::string& root, const std::string& kernelName)
 }
 
 // The maker and product of the USB device that an adapter's tty belongs to: the nearest directory
-// above its device in /sys that names them.
+// above its device in /sys that is a USB device (it has a vendor ID). The hubs above it have names
+// of their own, which are not the adapter's.
 void ReadUsbNames(const std::string& root, SerialDevice& device)
 {
     std::error_code error;
@@ -59,10 +62,11 @@ void ReadUsbNames(const std::string& root, SerialDevice& device)
         return;
     const fs::path sys = fs::weakly_canonical(root + "/sys", error);
     for (int level = 0; level < 8 && !error && dir.has_relative_path() && dir != sys; ++level) {
-        device.maker = ReadSystemValue(dir / "manufacturer");
-        device.product = ReadSystemValue(dir / "product");
-        if (!device.maker.empty() || !device.product.empty())
+        if (!ReadSystemValue(dir / "idVendor").empty()) {
+            device.maker = ReadSystemValue(dir / "manufacturer");
+            device.product = ReadSystemValue(dir / "product");
             return;
+        }
         dir = dir.parent_path();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "support/FakeDeviceTree.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -69,6 +70,30 @@ TEST(SerialDevicesTest, listsLastingNamesFirstThenNumberedDevicesAndOnlyRealUart
         {"/dev/ttyS0", SerialDeviceKind::Uart, "", ""},
     };
     EXPECT_EQ(Rows(tree), expected);
+}
+
+// What /sys tells is read from regular files only, a short line of each: a FIFO that would tell
+// a UART, or a huge file, change nothing and make nothing wait.
+TEST(SerialDevicesTest, theSystemsFilesAreReadOnlyWhenTheyAreShortRegularFiles)
+{
+    SilentTerminal terminal;
+    FakeDeviceTree tree;
+    tree.AddUsbAdapter("ttyUSB0", "usb-A-if00-port0", "", "", terminal.Path());
+    test::WriteBytes(tree.UsbDeviceOf("ttyUSB0") + "/manufacturer", std::string(1 << 20, 'A'));
+    ASSERT_EQ(mkfifo((tree.UsbDeviceOf("ttyUSB0") + "/product").c_str(), 0600), 0);
+    tree.AddUart("ttyS0", 0, terminal.Path());
+    const std::string type = tree.Root() + "/sys/class/tty/ttyS0/type";
+    std::filesystem::remove(type);
+    ASSERT_EQ(mkfifo(type.c_str(), 0600), 0);
+    const int writer = open(type.c_str(), O_RDWR | O_NONBLOCK); // a FIFO with "4" waiting in it
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "4\n", 2), 2);
+
+    const std::vector<Row> expected = {
+        {"/dev/serial/by-id/usb-A-if00-port0", SerialDeviceKind::UsbById, std::string(256, 'A'), ""},
+    };
+    EXPECT_EQ(Rows(tree), expected);
+    close(writer);
 }
 
 TEST(SerialDevicesTest, aMachineWithoutSerialDevicesListsNone)

@@ -44,10 +44,15 @@ std::string FakeDeviceTree::AddUsbAdapter(const std::string& kernelName, const s
     const std::string link = root_ + "/dev/serial/by-id/" + byId;
     Link("../../" + kernelName, link);
     // As the kernel lays out a USB serial converter: the tty under the adapter's interface, the
-    // names in the USB device above it.
-    const std::string usbDevice = root_ + "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + kernelName;
+    // names in the USB device above it, and above that the root hub with names of its own.
+    const std::string usbDevice = UsbDeviceOf(kernelName);
+    const std::string rootHub = fs::path(usbDevice).parent_path().string();
     const std::string port = usbDevice + "/1-1:1.0/" + kernelName;
     fs::create_directories(port);
+    WriteBytes(rootHub + "/idVendor", "1d6b\n");
+    WriteBytes(rootHub + "/manufacturer", "Linux 6.1.0-28-amd64 xhci-hcd\n");
+    WriteBytes(rootHub + "/product", "xHCI Host Controller\n");
+    WriteBytes(usbDevice + "/idVendor", "0403\n");
     if (!maker.empty())
         WriteBytes(usbDevice + "/manufacturer", maker + "\n");
     if (!product.empty())
@@ -55,6 +60,11 @@ std::string FakeDeviceTree::AddUsbAdapter(const std::string& kernelName, const s
     Link(fs::relative(port, root_ + "/sys/class/tty/" + kernelName).string(),
          root_ + "/sys/class/tty/" + kernelName + "/device");
     return link;
+}
+
+std::string FakeDeviceTree::UsbDeviceOf(const std::string& kernelName) const
+{
+    return root_ + "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + kernelName;
 }
 
 std::string FakeDeviceTree::AddUart(const std::string& kernelName, int type, const std::string& target)

@@ -32,9 +32,11 @@ public:
     std::string AddNode(const std::string& kernelName, const std::string& target);
     // A USB serial adapter: /dev/<kernelName> to target, the lasting name /dev/serial/by-id/<byId>
     // pointing to it as udev makes it, and the USB device in /sys with maker and product (none when
-    // both are empty). Returns the lasting name's path.
+    // empty) below a root hub with names of its own. Returns the lasting name's path.
     std::string AddUsbAdapter(const std::string& kernelName, const std::string& byId, const std::string& maker,
                               const std::string& product, const std::string& target);
+    // The directory in /sys of the adapter's USB device.
+    std::string UsbDeviceOf(const std::string& kernelName) const;
     // A ttyS whose port type /sys reports (0: no UART behind it).
     std::string AddUart(const std::string& kernelName, int type, const std::string& target);
 
