@@ -201,6 +201,19 @@ QString TfmSerialDevices::Described(const ScannerAnswer& answer) const
     return ToQt(DescribeAnswer(answer, mapping_, texts_));
 }
 
+const ScannerAnswer* TfmSerialDevices::AnswerFor(const std::string& device) const
+{
+    const auto found = std::find_if(answers_.begin(), answers_.end(),
+                                    [&device](const ScannerAnswer& answer) { return IsSameDevice(answer.device, device); });
+    return found == answers_.end() ? nullptr : &*found;
+}
+
+void TfmSerialDevices::Remember(const ScannerAnswer& answer)
+{
+    std::erase_if(answers_, [&answer](const ScannerAnswer& known) { return IsSameDevice(known.device, answer.device); });
+    answers_.push_back(answer);
+}
+
 void TfmSerialDevices::WatchDevices()
 {
     for (const std::string& dir : SerialDeviceDirectories(root_)) {
@@ -214,6 +227,11 @@ void TfmSerialDevices::ListDevices()
 {
     const QString selected = SelectedPath();
     listed_ = ListSerialDevices(root_);
+    // An adapter unplugged takes what it answered with it: another may come under its name.
+    std::erase_if(answers_, [this](const ScannerAnswer& answer) {
+        return std::none_of(listed_.begin(), listed_.end(),
+                            [&answer](const SerialDevice& device) { return IsSameDevice(device.path, answer.device); });
+    });
 
     const QSignalBlocker blockSelection(tvDevices);
     tvDevices->clear();
@@ -222,18 +240,21 @@ void TfmSerialDevices::ListDevices()
         row->setText(kNameColumn, DeviceName(device));
         row->setText(kPathColumn, ToQt(device.path));
         row->setData(kNameColumn, kPathRole, ToQt(device.path));
-        if (const auto answer = answers_.find(device.path); answer != answers_.end())
-            row->setText(kScannerColumn, Described(answer->second));
+        if (const ScannerAnswer* answer = AnswerFor(device.path))
+            row->setText(kScannerColumn, Described(*answer));
         row->setSelected(ToQt(device.path) == selected);
     }
 
+    // The list changes under what is being typed, which stays as it is.
     const QSignalBlocker blockTyping(cbDevice);
     const QString typed = cbDevice->currentText();
+    const int cursor = cbDevice->lineEdit()->cursorPosition();
     cbDevice->clear();
     for (const SerialDevice& device : listed_)
         cbDevice->addItem(DeviceName(device) + QStringLiteral(" \u2013 ") + ToQt(device.path), ToQt(device.path));
     cbDevice->setCurrentIndex(-1);
     cbDevice->setEditText(typed);
+    cbDevice->lineEdit()->setCursorPosition(cursor);
 
     ShowPortsUsing();
 }
@@ -297,7 +318,7 @@ void TfmSerialDevices::EndTest(const RunResult& result)
     const ScannerAnswer& answer = result.answers.front();
     if (answer.Found())
         foundDeviceId_ = answer.deviceId;
-    answers_[answer.device] = answer;
+    Remember(answer);
     lbTestResult->setText(ToQt(texts_.OnPort(answer.port, FromQt(Described(answer)))));
     ListDevices();
 }
@@ -332,7 +353,7 @@ void TfmSerialDevices::EndSearch(const RunResult& result)
     std::size_t found = 0;
     const ScannerAnswer* only = nullptr;
     for (const ScannerAnswer& answer : result.answers) {
-        answers_[answer.device] = answer;
+        Remember(answer);
         if (answer.Found()) {
             ++found;
             only = &answer;
@@ -344,11 +365,11 @@ void TfmSerialDevices::EndSearch(const RunResult& result)
         lbSearchResult->setText(ToQt(FormatText(FromQt(msg_.at("%0:s USB-Adapter gefragt, %1:s Scanner gefunden.")),
                                                 {std::to_string(result.answers.size()), std::to_string(found)})));
     ListDevices();
-    // A single scanner found is the one to assign.
-    if (found == 1 && SelectedPath().isEmpty())
+    // A single scanner found is the one to assign, whatever was chosen before.
+    if (found == 1)
         for (int i = 0; i < tvDevices->topLevelItemCount(); ++i)
             if (tvDevices->topLevelItem(i)->data(kNameColumn, kPathRole).toString() == ToQt(only->device))
-                tvDevices->topLevelItem(i)->setSelected(true);
+                tvDevices->setCurrentItem(tvDevices->topLevelItem(i));
 }
 
 void TfmSerialDevices::btAssignClick()
@@ -365,10 +386,10 @@ void TfmSerialDevices::btAssignClick()
     choices_.ticked[static_cast<std::size_t>(port - 1)] = true;
     cbPort->setCurrentIndex(port - 1);
     ShowPort(port);
-    if (const auto answer = answers_.find(device); answer != answers_.end()) {
-        if (answer->second.Found())
-            foundDeviceId_ = answer->second.deviceId;
-        lbTestResult->setText(ToQt(texts_.OnPort(port, FromQt(Described(answer->second)))));
+    if (const ScannerAnswer* answer = AnswerFor(device)) {
+        if (answer->Found())
+            foundDeviceId_ = answer->deviceId;
+        lbTestResult->setText(ToQt(texts_.OnPort(port, FromQt(Described(*answer)))));
     }
     ShowPortsUsing();
 }

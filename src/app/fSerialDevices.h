@@ -76,6 +76,8 @@ private:
     QString SelectedPath() const;
     QString DeviceName(const SerialDevice& device) const;
     QString Described(const ScannerAnswer& answer) const;
+    const ScannerAnswer* AnswerFor(const std::string& device) const;
+    void Remember(const ScannerAnswer& answer);
     void Ask(RunRequest request, std::function<void(const RunResult&)> ended);
     void EndTest(const RunResult& result);
     void EndSearch(const RunResult& result);
@@ -87,7 +89,8 @@ private:
     StringList mapping_;
     std::string root_;
     std::vector<SerialDevice> listed_;
-    std::map<std::string, ScannerAnswer> answers_; // by device path
+    // What the devices listed answered when they were last asked, whatever name they were asked by.
+    std::vector<ScannerAnswer> answers_;
     std::string foundDeviceId_;
     bool searching_ = false;
     QFileSystemWatcher watcher_;

@@ -155,6 +155,11 @@ private slots:
         auto dialog = DevicesDialog({}, 31);
         dialog->show();
         QCOMPARE(ListedPaths(*dialog), (QStringList{QString::fromStdString(scannerAdapter_), QString::fromStdString(silentAdapter_)}));
+        dialog->cbPort->setCurrentIndex(31);
+        Choose(*dialog, scannerAdapter_); // COM 32 takes an adapter, COM 31 is being typed
+        dialog->cbPort->setCurrentIndex(30);
+        QTest::keyClicks(dialog->cbDevice->lineEdit(), QStringLiteral("/dev/ttyUS"));
+        dialog->cbDevice->lineEdit()->setCursorPosition(5);
         test::SilentTerminal plugged;
         const std::string added = machine_->AddUsbAdapter("ttyUSB2", "usb-Silicon_Labs_CP2102-if00-port0", "Silicon Labs",
                                                           "CP2102 USB to UART Bridge Controller", plugged.Path());
@@ -162,7 +167,12 @@ private slots:
         QCOMPARE(Row(*dialog, added)->text(TfmSerialDevices::kNameColumn),
                  QStringLiteral("Silicon Labs CP2102 USB to UART Bridge Controller (ttyUSB2)"));
         QVERIFY(dialog->cbDevice->findData(QString::fromStdString(added)) >= 0);
-        QCOMPARE(dialog->cbDevice->currentText(), QString()); // what the port names stays
+        // What is being typed, and what the ports were given, stay.
+        QCOMPARE(dialog->cbDevice->currentText(), QStringLiteral("/dev/ttyUS"));
+        QCOMPARE(dialog->cbDevice->lineEdit()->cursorPosition(), 5);
+        QCOMPARE(dialog->Choices().devices[30], std::string("/dev/ttyUS"));
+        QCOMPARE(dialog->Choices().devices[31], scannerAdapter_);
+        QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 32"));
 
         std::filesystem::remove(silentAdapter_);
         std::filesystem::remove(machine_->Root() + "/dev/ttyUSB1");
@@ -211,6 +221,14 @@ private slots:
         QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
         QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("1 USB-Adapter gefragt, 0 Scanner gefunden."));
+
+        // An adapter that comes back under a name once used did not answer anything yet.
+        std::filesystem::remove(silentAdapter_);
+        QTRY_VERIFY(Row(*dialog, silentAdapter_) == nullptr);
+        test::SilentTerminal other;
+        std::filesystem::create_symlink(other.Path(), silentAdapter_);
+        QTRY_VERIFY(Row(*dialog, silentAdapter_) != nullptr);
+        QCOMPARE(Row(*dialog, silentAdapter_)->text(TfmSerialDevices::kScannerColumn), QString());
     }
 
     void testTellsWhyADeviceCannotBeReached()
