@@ -3,6 +3,7 @@
 #include "emulator/Cs1504Emulator.h"
 #include "app/fInidaten.h"
 #include "app/fSerialDevices.h"
+#include "settings/MainSettings.h"
 #include "settings/WindowLayouts.h"
 #include "support/FakeDeviceTree.h"
 #include "support/ProgramDirectory.h"
@@ -192,10 +193,13 @@ private slots:
     // port, ticked, in one step.
     void searchFindsTheScannerAndAssignsItToAFreePort()
     {
+        // COM 1 has a device of its own and COM 2 is ticked; COM 3 names only its default: it is free.
+        const std::string unplugged = machine_->Root() + "/dev/ttyUSB7";
         PortChoices choices;
-        choices.ticked[0] = true; // COM 1 is in use, COM 2 is free
-        choices.devices[0] = "/dev/ttyS0";
-        choices.devices[1] = "/dev/ttyS1";
+        choices.devices[0] = unplugged;
+        choices.ticked[1] = true;
+        choices.devices[1] = machine_->Root() + "/dev/ttyUSB8";
+        choices.devices[2] = DefaultPortDevice(3);
         auto dialog = DevicesDialog(choices, 1);
         dialog->show();
         QVERIFY(!dialog->btAssign->isEnabled());
@@ -209,12 +213,13 @@ private slots:
         QVERIFY(Row(*dialog, scannerAdapter_)->isSelected());
 
         QTest::mouseClick(dialog->btAssign, Qt::LeftButton);
-        QCOMPARE(dialog->Choices().devices[1], scannerAdapter_);
-        QVERIFY(dialog->Choices().ticked[1]);
-        QCOMPARE(dialog->Choices().devices[0], std::string("/dev/ttyS0"));
-        QCOMPARE(dialog->Port(), 2);
+        QCOMPARE(dialog->Choices().devices[2], scannerAdapter_);
+        QVERIFY(dialog->Choices().ticked[2]);
+        QCOMPARE(dialog->Choices().devices[0], unplugged);
+        QVERIFY(!dialog->Choices().ticked[0]);
+        QCOMPARE(dialog->Port(), 3);
         QCOMPARE(dialog->FoundDeviceId(), std::string("1A2003F100B"));
-        QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 2"));
+        QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 3"));
         QVERIFY(!dialog->btAssign->isEnabled()); // a port has it now
 
         // Now that a port uses it, a second search leaves it alone.
