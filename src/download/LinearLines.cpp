@@ -43,9 +43,7 @@ void AppendLinearLine(std::string& out, const DateTimeParts& date, std::int32_t 
     out += "-3";
     const std::size_t start = out.size();
     out += value3;
-    // A barcode may hold any byte; a line break in it would cut the fixed-layout line in two.
-    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                    [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    BlankControlBytes(out, start); // a barcode may hold any byte a label carries
     if (value3.size() < kValue3Width)
         out.append(kValue3Width - value3.size(), '0');
     out += "-2";

@@ -23,7 +23,9 @@ RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id, const std::str
     result.line += " - ";
     AppendLogTime(result.line, time);
     result.line += " - ";
+    const std::size_t entryStart = result.line.size();
     result.line += entry;
+    BlankControlBytes(result.line, entryStart); // a barcode's CR LF would forge lines for the import
     return result;
 }
 
@@ -36,7 +38,7 @@ void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry
     output.Log(MakeRawLogEntry(id, entry, time));
 }
 
-// Log/ is Barvik's own: a link there would send every log where a clerk wants it.
+// Log/ is Barvik's own: a link there, as Log/ itself or in it, would send the logs where a clerk wants.
 void TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
 {
     if (entry.fileName != RawLogFileName) {
@@ -45,7 +47,7 @@ void TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
         try {
             ForceRealDirectory(ExtractFileDir(RawLogFileName));
             if (FileExists(RawLogFileName))
-                RawLogLines = SplitLines(DecodeCp1252(ReadFileBytes(RawLogFileName)));
+                RawLogLines = SplitLines(DecodeCp1252(ReadFileBytes(RawLogFileName, kMaxWholeFileSize, LinkRule::Never)));
         } catch (const FileError& e) {
             rawLogProblem_ = e.what();
         }
@@ -58,7 +60,7 @@ std::string TSymbolReader::WriteRawLogFile() const
     if (!rawLogProblem_.empty()) // rewriting the file without its earlier lines would lose them
         return rawLogProblem_;
     try {
-        ReplaceFileAtomically(RawLogFileName, EncodeCp1252(JoinLinesCrLf(RawLogLines)));
+        ReplaceFileAtomically(RawLogFileName, EncodeCp1252(JoinLinesCrLf(RawLogLines)), LinkRule::Never);
         return "";
     } catch (const std::exception& e) {
         return e.what();

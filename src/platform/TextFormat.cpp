@@ -1,5 +1,7 @@
 #include "platform/TextFormat.h"
 
+#include <charconv>
+
 namespace barvik {
 
 std::string FormatText(std::string_view pattern, const std::vector<std::string>& args)
@@ -24,8 +26,12 @@ std::string FormatText(std::string_view pattern, const std::vector<std::string>&
         std::size_t digitsEnd = cursor;
         while (digitsEnd < pattern.size() && pattern[digitsEnd] >= '0' && pattern[digitsEnd] <= '9')
             ++digitsEnd;
+        // An index too large for any argument list (a translator's slip) is no index: the
+        // placeholder stays as it stands, like one without an argument.
         if (digitsEnd > cursor && digitsEnd < pattern.size() && pattern[digitsEnd] == ':') {
-            index = std::stoul(std::string(pattern.substr(cursor, digitsEnd - cursor)));
+            const auto parsed = std::from_chars(pattern.data() + cursor, pattern.data() + digitsEnd, index);
+            if (parsed.ec != std::errc{})
+                index = args.size();
             cursor = digitsEnd + 1;
         }
         if (cursor < pattern.size() && (pattern[cursor] == 's' || pattern[cursor] == 'd') &&

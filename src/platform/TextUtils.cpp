@@ -114,6 +114,13 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
+void BlankControlBytes(std::string& text, std::size_t from)
+{
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F)
+            text[i] = ' ';
+}
+
 StringList SplitLines(std::string_view text)
 {
     StringList lines;

@@ -24,6 +24,10 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text);
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+// Turns every control byte (below 0x20, and 0x7F) from the offset on into a blank, keeping the
+// length: text from outside, such as a barcode, must never end or split a line that others read.
+// Bytes from 0x80 on stay, in Windows-1252 as in UTF-8.
+void BlankControlBytes(std::string& text, std::size_t from = 0);
 inline bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Calls visit with each line of text, without its line end (CR LF, CR or LF); a final line end does

@@ -39,7 +39,12 @@ void tTranslate::ClearDictionaries()
 
 std::string tTranslate::SetLanguage(const std::string& code, bool reportMode)
 {
-    Language = code.empty() ? kNoTranslation : code;
+    // A language code names files beside the program: a code that could name anything else
+    // ("../x", "/etc/...") is no language.
+    const bool isName = std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+    Language = code.empty() || !isName ? kNoTranslation : code;
     ReportMode = reportMode;
     ClearDictionaries();
     if (!IsUntranslated()) {

@@ -60,6 +60,9 @@ TEST(LinearLines, GroupsAndLayout)
          {"AB-07/03/2024-14:05-1000005-312345678901234567-2000000-00-00"}},
         {"a line break in a barcode stays inside the line", {Scan("31\r\n2\n", 5)},
          {"AB-07/03/2024-14:05-1000005-31  2 0000000000-2000000-00-00"}},
+        // Readers split lines on more than CR and LF (0x1C to 0x1E), or stop at 0x1A.
+        {"every control byte becomes a blank", {Scan(std::string("3\x1C\x1A\x7F\t\x00x", 7), 5)},
+         {"AB-07/03/2024-14:05-1000005-3     x000000000-2000000-00-00"}},
         {"2ABC gives 0", {Scan("2ABC", 5)}, {"AB-07/03/2024-14:05-1000005-3000000000000000-2000000-00-00"}},
         {"large and negative numbers", {Scan("21234567", -42)},
          {"AB-07/03/2024-14:05-1-000042-3000000000000000-21234567-00-00"}},
@@ -108,17 +111,27 @@ TEST(LinearLines, WidthsCountTheCharactersOfTheFile)
 
 TEST(DeviceMapping, LookupFollowsTheIntegerReadingAndTheFirstEntry)
 {
+    // The Linear line has six digits for the person: 0, negative and larger numbers are no person.
     const StringList mapping{"1a2003f100b=42", "1A2003F100B=43", "A=0",  "B=12a", "C= 42 ",
-                             "D=-1",           "E=99999999999",  "F= 7", "G=",    "no equals sign"};
+                             "D=-1",           "E=99999999999",  "F= 7", "G=",    "no equals sign",
+                             "I=999999",       "J=1000000",      "K=-5", "L=2147483647"};
     struct Case { const char* id; std::int32_t person; };
-    const Case cases[] = {{"1A2003F100B", 42}, {"a", 0},  {"B", kNoPerson}, {"C", kNoPerson}, {"D", kNoPerson},
-                          {"E", kNoPerson},    {"F", 7}, {"G", kNoPerson}, {"H", kNoPerson}, {"no equals sign", kNoPerson},
-                          {"", kNoPerson}};
+    const Case cases[] = {{"1A2003F100B", 42}, {"a", kNoPerson}, {"B", kNoPerson}, {"C", kNoPerson}, {"D", kNoPerson},
+                          {"E", kNoPerson},    {"F", 7},         {"G", kNoPerson}, {"H", kNoPerson}, {"no equals sign", kNoPerson},
+                          {"", kNoPerson},     {"I", 999999},    {"J", kNoPerson}, {"K", kNoPerson}, {"L", kNoPerson}};
     const DeviceMappingIndex index(mapping); // the import's look-up gives the same answers
     for (const Case& c : cases) {
         EXPECT_EQ(LookupPerson(mapping, c.id), c.person) << c.id;
         EXPECT_EQ(index.Lookup(c.id), c.person) << c.id;
     }
+}
+
+TEST(DeviceMapping, TheEntryOfAnIdIsItsFirst)
+{
+    const StringList mapping{"no equals sign", "1a2003f100b=-5", "1A2003F100B=42"};
+    EXPECT_EQ(MappingEntryOf(mapping, "1A2003F100B"), "1a2003f100b=-5");
+    EXPECT_EQ(MappingEntryOf(mapping, "no equals sign"), "");
+    EXPECT_EQ(MappingEntryOf(mapping, "B0B"), "");
 }
 
 TEST(DeviceMapping, DeviceIdWithoutLeadingZeros)

@@ -79,5 +79,24 @@ TEST(TextFormat, FillsPlainAndPositionalPlaceholders)
     EXPECT_EQ(FormatText("100%% %s %5:s", {"x"}), "100% x %5:s");
 }
 
+// A translated template comes from a file that anyone in the group may edit: whatever its
+// placeholders, the message comes out, never an exception.
+TEST(TextFormat, KeepsPlaceholdersWithoutAnArgumentAsTheyStand)
+{
+    const struct {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"P %99999999999999999999:s", "P %99999999999999999999:s"},
+        {"P %18446744073709551615:s %0:s", "P %18446744073709551615:s 42"},
+        {"P %4294967296:s", "P %4294967296:s"},
+        {"P %1:s", "P %1:s"},
+        {"P %:s %s", "P %:s 42"},
+        {"%", "%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatText(c.pattern, {"42"}), c.expected) << c.pattern;
+}
+
 } // namespace
 } // namespace barvik

@@ -29,7 +29,8 @@ protected:
 
 TEST_F(TranslateTest, StdTouchesNoFileAndSavesNothing)
 {
-    for (const std::string code : {"STD", ""}) {
+    // Anything but letters and digits names no language: the texts stay German.
+    for (const std::string code : {"STD", "", "../EN", "/tmp/x", "E N", "EN.", "E\nN"}) {
         tTranslate t(false);
         EXPECT_EQ(t.SetLanguage(code, false), "STD");
         EXPECT_EQ(t.TranslateText("Abbrechen", kForm), "Abbrechen");
@@ -39,6 +40,7 @@ TEST_F(TranslateTest, StdTouchesNoFileAndSavesNothing)
     }
     EXPECT_FALSE(FileExists(Form("STD")));
     EXPECT_FALSE(FileExists(dir_ / "Barvik."));
+    EXPECT_FALSE(FileExists(dir_ / "Barvik.EN."));
 }
 
 TEST_F(TranslateTest, MissingFilesAreCreatedAndFilledWithTheNewTexts)
