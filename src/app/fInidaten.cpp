@@ -5,6 +5,7 @@
 #include "app/QtWindowPlacement.h"
 #include "app/ScannerIcon.h"
 #include "app/fSerialDevices.h"
+#include "download/DeviceMapping.h"
 #include "controls/QtText.h"
 #include "platform/NameValueList.h"
 #include "platform/TextFormat.h"
@@ -328,7 +329,7 @@ void TfmInidaten::btAddClick()
     if (deviceId.isEmpty())
         return Refuse(edDeviceID);
     const int person = edStempelNummer->IntegerValue();
-    if (person <= 0)
+    if (!IsPersonNumber(person))
         return Refuse(edStempelNummer);
     const std::string entry = deviceId.toStdString() + "=" + std::to_string(person);
     const int index = IndexOfName(MappingEntries(), deviceId.toStdString());

@@ -10,7 +10,13 @@ namespace {
 
 std::int32_t PersonOf(const std::string& entry, std::size_t equals)
 {
-    return TryStrToInt(std::string_view(entry).substr(equals + 1)).value_or(kNoPerson);
+    const std::int32_t person = TryStrToInt(std::string_view(entry).substr(equals + 1)).value_or(kNoPerson);
+    return IsPersonNumber(person) ? person : kNoPerson;
+}
+
+bool Names(const std::string& entry, std::size_t equals, const std::string& deviceId)
+{
+    return equals != std::string::npos && SameText(std::string_view(entry).substr(0, equals), deviceId);
 }
 
 } // namespace
@@ -19,10 +25,18 @@ std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId
 {
     for (const std::string& entry : mapping) {
         const std::size_t equals = entry.find('=');
-        if (equals != std::string::npos && SameText(std::string_view(entry).substr(0, equals), deviceId))
+        if (Names(entry, equals, deviceId))
             return PersonOf(entry, equals);
     }
     return kNoPerson;
+}
+
+std::string MappingEntryOf(const StringList& mapping, const std::string& deviceId)
+{
+    for (const std::string& entry : mapping)
+        if (Names(entry, entry.find('='), deviceId))
+            return entry;
+    return "";
 }
 
 DeviceMappingIndex::DeviceMappingIndex(const StringList& mapping)

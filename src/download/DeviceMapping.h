@@ -12,10 +12,17 @@
 namespace barvik {
 
 inline constexpr std::int32_t kNoPerson = -1;
+// The Linear file has six digits for a person number.
+inline constexpr std::int32_t kMaxPersonNumber = 999999;
+
+inline bool IsPersonNumber(std::int64_t number) { return number >= 1 && number <= kMaxPersonNumber; }
 
 // The person number mapped to the device ID ("1A2003F100B=42"; names without regard to case, the
-// first entry wins). kNoPerson when there is no entry, its value is no integer, or it is -1.
+// first entry wins). kNoPerson when there is no entry, or its value is no person number (no integer,
+// or outside 1 to 999999).
 std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId);
+// The entry that names the device ID (the first), empty when none does.
+std::string MappingEntryOf(const StringList& mapping, const std::string& deviceId);
 
 // The mapping prepared for many look-ups, as an import of many lines needs: the same answers as
 // LookupPerson, without comparing against every entry.

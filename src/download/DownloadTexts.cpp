@@ -11,6 +11,7 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
     const auto text = [&translator](const char* german) { return translator.TranslateText(german, kMessages); };
     DownloadTexts texts;
     texts.unmapped = text("Die DeviceID %s ist keiner Person zugeordnet");
+    texts.invalidPerson = text("Die Zuordnung %0:s gilt nicht: Stempelnummern reichen von 1 bis 999999.");
     texts.lineError = text("Zeile: %0:s - Fehler: %1:s");
     texts.loaded = text("Person %0:s: %1:s Barcodes erfolgreich geladen.");
     texts.logFailed = text("Die Logdatei konnte nicht erstellt werden.");

@@ -25,6 +25,7 @@ struct DownloadTexts {
     std::string ReadFailureReason(std::int32_t code) const;
 
     std::string unmapped;
+    std::string invalidPerson;
     std::string lineError;
     std::string loaded;
     std::string logFailed;

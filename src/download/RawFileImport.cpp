@@ -135,7 +135,11 @@ TImportLineParser::TImportLineParser(const StringList& deviceMapping)
 std::int32_t TImportLineParser::PersonOf(std::string_view firstField) const
 {
     const std::int32_t person = mapping_.Lookup(firstField);
-    return person != kNoPerson ? person : StrToIntDef(firstField, 0);
+    if (person != kNoPerson)
+        return person;
+    // A number the Linear file's six digits cannot hold counts as no number.
+    const std::int32_t number = StrToIntDef(firstField, 0);
+    return IsPersonNumber(number) ? number : 0;
 }
 
 std::optional<ImportRecord> TImportLineParser::Parse(std::string_view line)
@@ -250,7 +254,8 @@ constexpr std::size_t kLineRoom = 4096;
 // and flushed to the disk on a thread of its own while the next one is built.
 class ImportOutput {
 public:
-    ImportOutput(const std::string& fileName, std::size_t piece) : fileName_(fileName), piece_(piece), builder_(lines_)
+    ImportOutput(const std::string& fileName, const FileWriters& writers, std::size_t piece)
+        : fileName_(fileName), writers_(writers), piece_(piece), builder_(lines_)
     {
         lines_.reserve(piece_ + kLineRoom);
     }
@@ -292,7 +297,7 @@ private:
     {
         WaitForWriting();
         if (!file_)
-            file_ = std::make_unique<TLinearFile>(fileName_);
+            file_ = std::make_unique<TLinearFile>(fileName_, writers_);
         writingLines_.swap(lines_);
         lines_.clear();
         lines_.reserve(piece_ + kLineRoom);
@@ -301,6 +306,7 @@ private:
     }
 
     std::string fileName_;
+    FileWriters writers_;
     std::size_t piece_;
     std::string lines_;
     TLinearLineBuilder builder_;
@@ -325,7 +331,7 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
     const std::string dir = AddTrailingBackslash(directory);
     StringList names;
     ListDirectory(names, dir + "*.txt", ListFilter::FilesOnly, true);
-    ImportOutput output(LinearFileName, ImportCommitPiece);
+    ImportOutput output(LinearFileName, LinearFileWriters, ImportCommitPiece);
     bool found = false;
     try {
         for (const std::string& name : names)

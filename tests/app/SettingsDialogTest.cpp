@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("no ID") << "  " << "9" << "" << "edDeviceID" << false;
         QTest::newRow("a person number 4-2") << "X2" << "4-2" << "" << "edStempelNummer" << false;
         QTest::newRow("a person number 0") << "X2" << "0" << "" << "edStempelNummer" << false;
+        // The Linear line holds six digits for the person.
+        QTest::newRow("the largest person number") << "X3" << "999999" << "X3=999999" << "" << false;
+        QTest::newRow("a person number of seven digits") << "X2" << "1000000" << "" << "edStempelNummer" << false;
+        QTest::newRow("a person number beyond 32 bits") << "X2" << "99999999999" << "" << "edStempelNummer" << false;
     }
 
     void addTrimsOrRefusesWithASign()

@@ -39,6 +39,11 @@ TEST(ParseImportLine, TakesThreeFieldsWithAWholeNumberLast)
         {"CAFE - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
         {"BAD - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
         {"Meier - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
+        // A number that the Linear line's six digits cannot hold is no person number.
+        {"999999 - 07.03.2024 14:05:09 - 31234", true, 999999, "07.03.2024 14:05:09", "31234"},
+        {"1000000 - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
+        {"-5 - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
+        {"2147483647 - 07.03.2024 14:05:09 - 31234", true, 0, "07.03.2024 14:05:09", "31234"},
         {"42 - 07.03.2024 14:05:09 - 0", false},
         {"42 - 07.03.2024 14:05:09 - 000", false},
         {"42 - 07.03.2024 14:05:09 - -5", false},
@@ -106,7 +111,12 @@ TEST(TImportLineParser, AgreesWithTheQuotedListRule)
             continue;
         EXPECT_EQ(record->barcode, Trim(fields[2])) << line;
         const std::string first = Trim(fields[0]);
-        EXPECT_EQ(record->person, first == "B0B" ? 7 : first == "\xC3\xA9" ? 9 : first.empty() ? 3 : StrToIntDef(first, 0))
+        const std::int32_t number = StrToIntDef(first, 0);
+        EXPECT_EQ(record->person, first == "B0B"          ? 7
+                                  : first == "\xC3\xA9"   ? 9
+                                  : first.empty()         ? 3
+                                  : number <= 999999      ? std::max(number, 0)
+                                                          : 0)
             << line;
         EXPECT_EQ(EncodeDateTimeOrZero(record->time), TimeStampToDateTime(Trim(fields[1]))) << line;
     }
