@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <sys/stat.h>
 
 using namespace barvik;
 
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
     // A file-size limit must end an append as a write error, which takes the partial lines back and
     // keeps the scans on the scanner, not as a signal that kills the run halfway through a line.
     std::signal(SIGXFSZ, SIG_IGN);
+    // What a run makes is the group's that shares the data directory, never everyone's, whoever
+    // starts the program and however (the launcher sets the same).
+    umask(007);
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const CommandLineRequest request = ParseCommandLine(arguments);
     try {

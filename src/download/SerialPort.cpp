@@ -87,6 +87,13 @@ SerialPort::~SerialPort() { Close(); }
 std::int32_t SerialPort::Open(const std::string& path)
 {
     Close();
+    // Opening may already do something (a FIFO's writer wakes, a device raises its lines), so
+    // whatever a setting names is looked at first: only a character device is opened at all.
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0)
+        return OpenErrorCode(errno);
+    if (!S_ISCHR(info.st_mode))
+        return kPortNotATerminal;
     // Non-blocking, so that opening never waits for modem lines.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -35,7 +35,7 @@ void DiagnosticLog::SendMessage(const std::string& text)
     if (LogFileActive && !LogFileName.empty()) {
         // Diagnostics must never disturb the program: a log file that cannot be written is skipped.
         try {
-            const int fd = OpenGuarded(LogFilePath + LogFileName, O_WRONLY | O_APPEND | O_CREAT, 0666);
+            const int fd = OpenGuarded(LogFilePath + LogFileName, O_WRONLY | O_APPEND | O_CREAT, kNewFileMode);
             const std::string bytes = EncodeCp1252(line) + "\r\n";
             [[maybe_unused]] const ssize_t written = write(fd, bytes.data(), bytes.size());
             close(fd);

@@ -33,6 +33,8 @@ std::string SystemErrorText(int errorNumber)
         return "Der Pfad ist ein symbolischer Verweis eines anderen Benutzers; Barvik folgt ihm nicht.";
     case kErrorLinkedDirectory:
         return "Das Verzeichnis ist ein symbolischer Verweis; Barvik schreibt nur in ein echtes Verzeichnis.";
+    case kErrorLinkNotFollowed:
+        return "Der Pfad ist ein symbolischer Verweis in einem Verzeichnis, in dem Barvik keinem Verweis folgt.";
     case kErrorNotRegularFile: return "Der Pfad ist keine gewöhnliche Datei (sondern z. B. eine FIFO oder ein Gerät).";
     default: return std::strerror(errorNumber);
     }

@@ -30,6 +30,7 @@ private:
 inline constexpr int kErrorForeignLink = 100001;    // a symbolic link Barvik does not follow
 inline constexpr int kErrorNotRegularFile = 100002; // a FIFO, a device or a socket where a file belongs
 inline constexpr int kErrorLinkedDirectory = 100003; // a link where Barvik's own directory belongs
+inline constexpr int kErrorLinkNotFollowed = 100004; // a link in a directory where Barvik follows none
 
 // The German text for an errno value, as the user should read it.
 std::string SystemErrorText(int errorNumber);

@@ -91,13 +91,6 @@ std::string ReadAllFrom(int fd, const std::string& path, std::size_t maxSize)
     }
 }
 
-mode_t DefaultFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 // The file clock ticks coarsely; two rewrites within one tick would show the same time. Every
 // rewrite must change the last-write time, since readers use it to notice that a file changed.
 void MoveLastWriteTimePast(int fd, const timespec& previous, const std::string& path)
@@ -120,9 +113,11 @@ void MoveLastWriteTimePast(int fd, const timespec& previous, const std::string& 
 }
 
 // Follows a symbolic link that may be followed, so that replacing the file keeps the link.
-std::string ResolvedPath(const std::string& path)
+std::string ResolvedPath(const std::string& path, LinkRule links)
 {
-    CheckLinkMayBeFollowed(path);
+    CheckLinkMayBeFollowed(path, links);
+    if (links == LinkRule::Never)
+        return path;
     char buffer[PATH_MAX];
     return realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
 }
@@ -280,12 +275,13 @@ bool StillNamedBy(int fd, const std::string& path)
            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-// A file Barvik appends to keeps only its read and write bits, where Barvik may change them.
+// A file Barvik appends to keeps only its user's and group's read and write bits, where Barvik may
+// change them.
 void DropSpecialBits(int fd)
 {
     struct stat info{};
-    if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & ~0666 & 07777) != 0)
-        fchmod(fd, info.st_mode & 0666);
+    if (fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & ~kNewFileMode & 07777) != 0)
+        fchmod(fd, info.st_mode & kNewFileMode);
 }
 
 } // namespace
@@ -312,7 +308,7 @@ bool ForceDirectories(const std::string& path)
     const std::string parent = ExtractFileDir(dir);
     if (!parent.empty() && parent != dir && !ForceDirectories(parent))
         return false;
-    return mkdir(dir.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(dir));
+    return mkdir(dir.c_str(), kNewDirectoryMode) == 0 || (errno == EEXIST && DirectoryExists(dir));
 }
 
 std::int64_t FileLastWriteTime(const std::string& path)
@@ -325,19 +321,19 @@ std::int64_t FileLastWriteTime(const std::string& path)
 
 bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-std::string ReadFileBytes(const std::string& path, std::size_t maxSize)
+std::string ReadFileBytes(const std::string& path, std::size_t maxSize, LinkRule links)
 {
-    const FileDescriptor fd(OpenGuarded(path, O_RDONLY));
+    const FileDescriptor fd(OpenGuarded(path, O_RDONLY, 0, links));
     return ReadAllFrom(fd.Get(), path, maxSize);
 }
 
 void RemoveStaleTemporaryFiles(const std::string& directory) { SweepTemporaries(directory.empty() ? "." : directory, ""); }
 
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes, LinkRule links)
 {
-    const std::string target = ResolvedPath(path);
+    const std::string target = ResolvedPath(path, links);
     struct stat info{};
-    const bool exists = stat(target.c_str(), &info) == 0;
+    const bool exists = (links == LinkRule::Never ? lstat(target.c_str(), &info) : stat(target.c_str(), &info)) == 0;
     if (exists) {
         if (S_ISDIR(info.st_mode))
             ThrowFileError(path, EISDIR);
@@ -350,9 +346,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     }
     RemoveStaleTemporaries(target);
     TemporaryFile temporary(target, path);
-    // Only the read and write bits carry over: a planted set-user-ID or execute bit must not end up
-    // on a file that another user, or root, has just written.
-    temporary.Write(bytes, exists ? (info.st_mode & 0666) : DefaultFileMode(),
+    // Only the user's and group's read and write bits carry over: a planted set-user-ID, execute or
+    // world-write bit must not end up on a file that another user, or root, has just written.
+    temporary.Write(bytes, exists ? (info.st_mode & kNewFileMode) : DefaultFileMode(),
                     exists ? &info.st_mtim : nullptr);
     if (rename(temporary.Path().c_str(), target.c_str()) != 0)
         ThrowFileError(path, errno);

@@ -19,14 +19,15 @@ bool DeleteFile(const std::string& path);
 
 // The whole file, opened as every file of Barvik is (see GuardedOpen.h): a regular file of at most
 // maxSize bytes. Throws FileError naming the file and the reason.
-std::string ReadFileBytes(const std::string& path, std::size_t maxSize = kMaxWholeFileSize);
+std::string ReadFileBytes(const std::string& path, std::size_t maxSize = kMaxWholeFileSize,
+                          LinkRule links = LinkRule::FollowTrusted);
 
 // Replaces the file's whole content: the bytes go to a temporary file beside it, reach the disk,
 // and are renamed over the target, so a crash or a full disk never leaves half a file. A target
 // that may not be written (no write permission, or no write bit at all, which stands for the
 // read-only attribute even for root) is refused before anything is written. Temporary files of
 // this target that a killed process left behind are removed first. Throws FileError.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes, LinkRule links = LinkRule::FollowTrusted);
 // Removes every temporary file of an atomic write in directory that a killed writer left behind
 // (older than a minute and unlocked), whatever file it was meant to replace.
 void RemoveStaleTemporaryFiles(const std::string& directory);

@@ -19,14 +19,9 @@ constexpr int kOpenAttempts = 8;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool MayFollow(const std::string& path, const struct stat& link)
-{
-    if (link.st_uid == geteuid())
-        return true;
-    const std::string dir = ExtractFileDir(path);
-    struct stat directory{};
-    return stat(dir.empty() ? "." : dir.c_str(), &directory) == 0 && link.st_uid == directory.st_uid;
-}
+// The owner of a shared directory is just whoever made it first: only the runner's own links and
+// root's are followed.
+bool MayFollow(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
 
 // Refused before opening: opening a device may already do something (a serial line raises DTR).
 void CheckKind(const std::string& path, const struct stat& info)
@@ -39,22 +34,32 @@ void CheckKind(const std::string& path, const struct stat& info)
 
 } // namespace
 
-void CheckLinkMayBeFollowed(const std::string& path)
+mode_t DefaultFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return kNewFileMode & ~mask;
+}
+
+void CheckLinkMayBeFollowed(const std::string& path, LinkRule links)
 {
     struct stat link{};
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !MayFollow(path, link))
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return;
+    if (links == LinkRule::Never)
+        Refuse(path, kErrorLinkNotFollowed);
+    if (!MayFollow(link))
         Refuse(path, kErrorForeignLink);
 }
 
-int OpenGuarded(const std::string& path, int flags, mode_t mode)
+int OpenGuarded(const std::string& path, int flags, mode_t mode, LinkRule links)
 {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         struct stat link{};
         const bool exists = lstat(path.c_str(), &link) == 0;
         const bool isLink = exists && S_ISLNK(link.st_mode);
         if (isLink) {
-            if (!MayFollow(path, link))
-                Refuse(path, kErrorForeignLink);
+            CheckLinkMayBeFollowed(path, links);
             struct stat target{};
             if (stat(path.c_str(), &target) == 0)
                 CheckKind(path, target);
@@ -100,7 +105,7 @@ void ForceRealDirectory(const std::string& path)
             if (stat(parent.c_str(), &parentInfo) != 0)
                 ForceRealDirectory(parent);
         }
-        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+        if (mkdir(dir.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST)
             Refuse(dir, errno);
         if (lstat(dir.c_str(), &info) != 0)
             Refuse(dir, errno);

@@ -19,7 +19,7 @@ constexpr char kSeparator = ';';
 
 void CreateEmptyFile(const std::string& path)
 {
-    close(OpenGuarded(path, O_WRONLY | O_CREAT, 0666));
+    close(OpenGuarded(path, O_WRONLY | O_CREAT, kNewFileMode));
 }
 
 std::string ReadValue(ByteReader& stream, bool& endOfLine, bool& endOfFile)

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
@@ -41,13 +43,15 @@ EmulatorConfig ScannerWith(std::vector<std::string> barcodes)
     return config;
 }
 
-// Port 1 is the emulator, port 2 a path where nothing is, port 3 a plain file, port 4 a directory.
+// Port 1 is the emulator, port 2 a path where nothing is, port 3 a plain file, port 4 a directory,
+// port 5 a FIFO.
 class SerialDriverTest : public ::testing::Test {
 protected:
     void Start(EmulatorConfig config)
     {
         emulator_ = std::make_unique<Cs1504Emulator>(std::move(config));
         test::WriteBytes(dir_ / "plain.txt", "");
+        mkfifo((dir_ / "fifo").c_str(), 0600);
     }
     std::string PathOf(int port) const
     {
@@ -55,6 +59,7 @@ protected:
         case 1: return emulator_->DevicePath();
         case 2: return dir_ / "no-such-device";
         case 3: return dir_ / "plain.txt";
+        case 5: return dir_ / "fifo";
         default: return dir_.Path();
         }
     }
@@ -279,6 +284,22 @@ TEST_F(SerialDriverTest, PortsThatCannotBeOpened)
     driver_.csp2Restore();
     EXPECT_EQ(second.csp2Init(1), 0);
     EXPECT_EQ(driver_.csp2WakeUp(), kPortNotOpen);
+}
+
+// Whatever a port's setting names, only a character device is opened: a FIFO's writer would wake,
+// a file would be taken for a line. The kernel tells every open of a watched file.
+TEST_F(SerialDriverTest, OpensNothingButACharacterDevice)
+{
+    Start(ScannerWith({}));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const int port : {3, 4, 5})
+        ASSERT_GE(inotify_add_watch(watch, PathOf(port).c_str(), IN_OPEN), 0) << port;
+    for (const int port : {3, 4, 5})
+        EXPECT_EQ(driver_.csp2Init(port), kPortNotATerminal) << port;
+    char events[4096];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << "a path that is no device was opened";
+    close(watch);
 }
 
 TEST_F(SerialDriverTest, RestoreGivesBackTheTerminalSettings)

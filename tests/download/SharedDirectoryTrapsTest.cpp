@@ -285,7 +285,8 @@ TEST(SharedDirectoryTraps, EveryTrapIsRefusedOrHarmlessWithinTheDeadline)
         {Kind::Settings, "Setting.Ini", {R, R, F, R, R, R}},
         // Translation never reports: a file it cannot take leaves the texts German.
         {Kind::Language, "language file", {I, I, F, I, I, I}},
-        {Kind::RawLog, "raw log", {R, R, F, R, R, R}},
+        // Nothing in Log/ is followed, not even the runner's own link.
+        {Kind::RawLog, "raw log", {R, R, R, R, R, R}},
         {Kind::InfoLog, "info log", {N, N, N, N, N, N}},
         // Log/ must be a real directory, also when the link is the runner's own.
         {Kind::LogDirectory, "Log/", {R, R, R, R, F, R}},

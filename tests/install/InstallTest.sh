@@ -34,7 +34,9 @@ done
 # program only.
 [ -z "$(find "$data" -type f -perm /111)" ] || fail "ausführbare Datei im Datenverzeichnis: $(find "$data" -type f -perm /111)"
 [ "$(ls "$(dirname "$program")")" = barvik ] || fail "im Programmverzeichnis liegt mehr als das Programm"
-[ -z "$(find "$root" -perm /6000)" ] || fail "Set-UID- oder Set-GID-Bit: $(find "$root" -perm /6000)"
+[ -z "$(find "$root" -type f -perm /6000)" ] || fail "Set-UID- oder Set-GID-Bit: $(find "$root" -type f -perm /6000)"
+[ "$(stat -c %a "$data")" = 2770 ] || fail "Datenverzeichnis nicht 2770: $(stat -c %a "$data")"
+[ -z "$(find "$data" -perm /o+rwx)" ] || fail "für alle zugänglich: $(find "$data" -perm /o+rwx)"
 grep -q "^BARVIK_DATA_DIR=\${BARVIK_DATA_DIR:-$dataDir}$" "$launcher" || fail "der Starter nennt das Datenverzeichnis nicht"
 [ "$(readlink -f "$(dirname "$launcher")/$(sed -n 's/^exec .*")\/\(.*\)" "\$@"$/\1/p' "$launcher")")" = "$(readlink -f "$program")" ] ||
   fail "der Starter ruft das Programm nicht auf"
