@@ -71,12 +71,12 @@ std::string UsageText(const std::string& name, const std::string& dataDirectory)
            "  0  der Lauf ist normal beendet, auch wenn kein Scanner oder keine Zeile gefunden wurde\n"
            "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans, und die Meldungen\n"
            "     sagen, was vom Import schon in der Linear-Datei steht\n"
-           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden (\"importieren\"\n"
-           "     liest dann nichts)\n"
+           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden oder wird nicht\n"
+           "     benutzt (\"importieren\" liest dann nichts)\n"
            "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, die Anzeige für\n"
            "     das Fenster antwortet nicht, oder \"importieren\" fehlt das Verzeichnis)\n"
-           "  4  alle Scans sind geliefert (und gelöscht), aber ein Protokoll (Rohdaten-Log oder\n"
-           "     Downloadinfo) konnte nicht geschrieben werden\n";
+           "  4  alle Scans sind geliefert (und gelöscht), aber danach ist etwas fehlgeschlagen: ein\n"
+           "     Protokoll (Rohdaten-Log oder Downloadinfo) oder ein Schritt nach dem Löschen\n";
 }
 
 namespace {

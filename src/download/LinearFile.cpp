@@ -8,10 +8,13 @@
 namespace barvik {
 namespace {
 
-ExclusiveFile OpenLinearFile(const std::string& fileName)
+ExclusiveFile OpenLinearFile(const std::string& fileName, const FileWriters& namedBy)
 {
     if (fileName.empty())
         throw Error("Die Linear-Datei kann nicht geöffnet werden: Es ist kein Dateiname eingestellt.");
+    const std::string distrust = WhyNotWritableByAllWriters(namedBy, fileName);
+    if (!distrust.empty())
+        throw Error(FormatText("Die Linear-Datei \"%s\" wird nicht benutzt: %s.", {fileName, distrust}));
     try {
         return ExclusiveFile(fileName);
     } catch (const FileError& e) {
@@ -26,7 +29,10 @@ ExclusiveFile OpenLinearFile(const std::string& fileName)
 
 } // namespace
 
-TLinearFile::TLinearFile(const std::string& fileName) : file_(OpenLinearFile(fileName)) {}
+TLinearFile::TLinearFile(const std::string& fileName, const FileWriters& namedBy)
+    : file_(OpenLinearFile(fileName, namedBy))
+{
+}
 
 void TLinearFile::Append(std::string_view lines)
 {
@@ -59,7 +65,7 @@ void TLinearFile::RemoveIfEmpty()
 // The Linear lines of all records; the records are freed once their lines are on the disk.
 void TSymbolReader::WriteLinearFile()
 {
-    TLinearFile file(LinearFileName);
+    TLinearFile file(LinearFileName, LinearFileWriters);
     std::string lines;
     TLinearLineBuilder builder(lines);
     for (const TSymbolData& record : Records)

@@ -4,6 +4,7 @@
 #include "download/SymbolReader.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
+#include "settings/SettingsFiles.h"
 
 namespace barvik {
 
@@ -17,6 +18,7 @@ RunSettings ReadRunSettings()
         }
     }
     settings.linearFileName = ReadLinearFileName();
+    settings.linearFileWriters = LocalSettingsWriters();
     settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
     ReadGlobalSection(kDeviceMappingSection, settings.deviceMapping);
     ReadSetting(kDriverLibrary); // kept in the settings, as it always was; the driver is always the serial one
@@ -68,6 +70,7 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
         for (const std::int32_t port : request.settings.ports)
             reader.AddPort(port);
         reader.LinearFileName = request.settings.linearFileName;
+        reader.LinearFileWriters = request.settings.linearFileWriters;
         reader.DeviceMapping = request.settings.deviceMapping;
         reader.Devices = request.settings.devices;
         reader.CheckDataAvailable = request.settings.checkDataAvailable;

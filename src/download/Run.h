@@ -5,6 +5,7 @@
 #include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
 #include "platform/BackgroundRun.h"
+#include "platform/FileWriters.h"
 #include "platform/TextUtils.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct RunSettings {
     std::vector<std::int32_t> ports; // the ticked COM ports, in port order
     TPortDevices devices;            // the serial device of each ticked port
     std::string linearFileName;
+    FileWriters linearFileWriters;   // who can change the settings file that names it
     StringList deviceMapping;        // "device ID=person number"
     bool checkDataAvailable = true;
 };
@@ -60,7 +62,9 @@ struct RunResult {
     StringList messages;    // every message, in the order told
     std::string error;      // the error that ended the run; empty when none did
     bool found = false;     // a download: a port opened; an import: a line was taken
-    bool logFailed = false; // a raw device log or the download info log could not be written
+    // A raw device log or the download info log could not be written, or another step failed after
+    // the scans it concerned were delivered.
+    bool logFailed = false;
     std::string deviceId;   // a device ID read: the ID found, empty when no scanner answered
     std::vector<ScannerAnswer> answers; // asking the scanners: what each port asked gave
 };
@@ -70,7 +74,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRunFailed = 1;        // an error ended the download or import
 inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
 inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
-inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log could not be written
+inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log or a later step failed
 
 inline int ExitStatusOf(const RunResult& result)
 {

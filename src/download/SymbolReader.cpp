@@ -230,8 +230,11 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
     }
     tellFinished(true);
     leaveTheRest();
-    for (std::size_t i = 0; !failure && i < decided; ++i)
-        failure = visits[i].error;
+    for (std::size_t i = 0; i < decided; ++i) {
+        LogFailed = LogFailed || visits[i].failedAfterCommit;
+        if (!failure)
+            failure = visits[i].error;
+    }
     if (failure)
         std::rethrow_exception(failure);
     return opened;
@@ -253,18 +256,28 @@ void TSymbolReader::VisitPort(PortVisit& visit)
         visit.error = std::current_exception();
     }
     visit.readDone.set_value();
-    const bool committed = visit.commitDone.get_future().get();
-    if (committed && !visit.error) {
+    const bool committed = visit.commitDone.get_future().get() && !visit.error;
+    // Once the port's lines are committed its scans are delivered: what fails after that is told and
+    // ends nothing, since no scan of this port is left to keep.
+    const auto afterCommit = [&](const auto& step) {
         try {
-            FinishScanner(visit);
-        } catch (...) {
-            visit.error = std::current_exception();
+            step();
+        } catch (const std::exception& e) {
+            if (!committed)
+                throw;
+            visit.output.Tell(texts_.OnPort(visit.port, e.what()));
+            visit.output.EndLog(); // the raw log lines told so far are still written
+            visit.failedAfterCommit = true;
         }
-    }
+    };
     try {
-        if (visit.probe.code == 0)
-            visit.link->csp2Restore();
-        visit.link->SetReceiveProgress({});
+        if (committed)
+            afterCommit([&] { FinishScanner(visit); });
+        afterCommit([&] {
+            if (visit.probe.code == 0)
+                visit.link->csp2Restore();
+            visit.link->SetReceiveProgress({});
+        });
     } catch (...) {
         if (!visit.error)
             visit.error = std::current_exception();
@@ -286,6 +299,9 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
     NotifyBatteryLow(link, visit.id, visit.output);
     visit.person = LookupPerson(DeviceMapping, visit.id);
     if (visit.person == kNoPerson) {
+        const std::string entry = MappingEntryOf(DeviceMapping, visit.id);
+        if (!entry.empty())
+            visit.output.Tell(FormatText(texts_.invalidPerson, {entry}));
         visit.output.Tell(FormatText(texts_.unmapped, {visit.id}));
         return;
     }
@@ -339,11 +355,11 @@ void TSymbolReader::FinishScanner(PortVisit& visit) const
     if (!visit.mapped)
         return;
     if (visit.read) {
+        for (RawLogEntry& entry : visit.scanLog)
+            visit.output.Log(std::move(entry));
         const bool cleared = visit.link->csp2ClearData() == 0;
         if (OnProgress)
             OnProgress(visit.port, visit.count, visit.count);
-        for (RawLogEntry& entry : visit.scanLog)
-            visit.output.Log(std::move(entry));
         visit.output.Tell(FormatText(texts_.loaded, {std::to_string(visit.person), std::to_string(visit.taken)}));
         if (!cleared && visit.count > 0)
             visit.output.Tell(FormatText(texts_.notCleared, {std::to_string(visit.person), std::to_string(visit.port)}));

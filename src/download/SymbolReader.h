@@ -6,6 +6,7 @@
 #include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
 #include "download/SymbolData.h"
+#include "platform/FileWriters.h"
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
 
@@ -72,6 +73,7 @@ public:
     StringList DeviceMapping; // "device ID=person number"
     TPortDevices Devices;     // the device of each port, as the messages name it
     std::string LinearFileName;
+    FileWriters LinearFileWriters; // of the settings file that named it
     std::string DllName;      // kept for the settings; the driver is always the CS1504 serial driver
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
@@ -80,8 +82,8 @@ public:
     // committed and no further clock is set; a scanner whose lines are committed is still cleared, so
     // that none is left between a write and a clear.
     std::stop_token Stop;
-    // A raw device log of the last pass or clock setting could not be written; its scans were
-    // delivered all the same.
+    // A raw device log of the last pass or clock setting could not be written, or another step
+    // after a port's scans were committed failed; those scans were delivered all the same.
     bool LogFailed = false;
     // The pieces in which an import reads its files and commits its Linear lines, in bytes: memory
     // holds about one read piece and two commit pieces (one of them being written), whatever the
@@ -117,6 +119,7 @@ private:
         std::vector<RawLogEntry> scanLog; // their raw log lines, written after the clear
         PortOutput output;
         std::exception_ptr error;
+        bool failedAfterCommit = false; // told as a message: the port's scans were delivered
         std::promise<void> readDone;
         std::promise<bool> commitDone; // true: committed, go on; false: leave the scanner as it is
         std::promise<void> finishedPromise;

@@ -3,12 +3,16 @@
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileLookup.h"
+#include "platform/FileWriters.h"
 #include "platform/ProgramPaths.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/SettingsState.h"
 #include "settings/StartupOptions.h"
 #include "settings/UpdaterRegistration.h"
+
+#include <iostream>
+#include <sys/stat.h>
 
 namespace barvik {
 namespace {
@@ -28,16 +32,49 @@ SettingsState& Settings()
     return state;
 }
 
+namespace {
+
+bool SameDirectory(const std::string& a, const std::string& b)
+{
+    struct stat first{};
+    struct stat second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// A Setting.Ini that someone else could have put into the start directory would hand them the
+// runner's rights (where the Linear file goes, which global file is written): it counts only where
+// nobody but the runner or root can change it, or in the data directory itself, whose own rules hold.
+bool StartDirectoryFileTrusted(const std::string& path)
+{
+    SettingsState& state = Settings();
+    if (SameDirectory(state.StartDirectory, ProgramDirectory()) || WritersOf(path).OnlyRunnerOrRoot())
+        return true;
+    if (!state.StartDirectoryFileRefused) {
+        state.StartDirectoryFileRefused = true;
+        std::cerr << "Barvik: Die Datei \"" << path
+                  << "\" wird nicht benutzt: andere Benutzer können sie oder ihr Verzeichnis ändern. Barvik nimmt die "
+                  << kLocalSettingsFileName << " in \"" << ProgramDirectory() << "\".\n";
+    }
+    return false;
+}
+
+} // namespace
+
 std::string FindLocalSettingsFile()
 {
-    for (const std::string& dir : {Settings().StartDirectory, ProgramDirectory()}) {
-        if (dir.empty())
-            continue;
-        const std::string path = FindFileIgnoringCase(dir + kLocalSettingsFileName);
-        if (FileExists(path))
-            return path;
-    }
-    return "";
+    const std::string inStartDirectory =
+        Settings().StartDirectory.empty() ? "" : FindFileIgnoringCase(Settings().StartDirectory + kLocalSettingsFileName);
+    if (FileExists(inStartDirectory) && StartDirectoryFileTrusted(inStartDirectory))
+        return inStartDirectory;
+    const std::string inDataDirectory = FindFileIgnoringCase(ProgramDirectory() + kLocalSettingsFileName);
+    return FileExists(inDataDirectory) ? inDataDirectory : "";
+}
+
+FileWriters LocalSettingsWriters()
+{
+    const SettingsState& state = Settings();
+    return state.LocalFile ? WritersOf(state.LocalFile->FileName()) : FileWriters{};
 }
 
 bool OpenSettings()
@@ -61,6 +98,12 @@ bool OpenSettings()
     if (!FileExists(globalPath)) {
         CloseSettings();
         WarnUnlessTearingDown("Die " + state.GlobalFileName + " konnte nicht gefunden werden.");
+        return false;
+    }
+    const std::string distrust = WhyNotWritableByAllWriters(LocalSettingsWriters(), globalPath);
+    if (!distrust.empty()) {
+        CloseSettings();
+        WarnUnlessTearingDown("Die Datei \"" + globalPath + "\" wird nicht benutzt: " + distrust + ".");
         return false;
     }
     state.GlobalFile = std::make_unique<TIniFile>(globalPath);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileWriters.h"
+
 #include <string>
 
 namespace barvik {
@@ -10,12 +12,19 @@ namespace barvik {
 inline constexpr const char* kLocalSettingsFileName = "Setting.Ini";
 
 // Full path of the local settings file, or empty text when there is none. Both files are also found
-// under a name that differs only in letter case ("setting.ini"), and are then kept under it.
+// under a name that differs only in letter case ("setting.ini"), and are then kept under it. The one
+// in the start directory counts only when nobody but the runner or root can change it (or the start
+// directory is the data directory); otherwise standard error says so, once per run.
 std::string FindLocalSettingsFile();
+
+// Who can change the local settings file that is open: every path it names must be theirs to write.
+// Nobody when none is open.
+FileWriters LocalSettingsWriters();
 
 // Writes back whatever is still open, then opens both files; the first successful opening of a run
 // applies the start-up options. False (after a warning box, unless the application is being torn
-// down) when either file is missing; then nothing is open.
+// down) when either file is missing, or the global file is one that somebody who can change the local
+// file could not write; then nothing is open.
 bool OpenSettings();
 
 // Closes the global file, then writes the local file back whole and closes it. A failed write-back

@@ -25,6 +25,7 @@ struct SettingsState {
     std::optional<StringList> WindowPositions;
     std::optional<StringList> GridLayouts;
     bool LocationRegistered = false;         // the updater registration is made once per run
+    bool StartDirectoryFileRefused = false;  // standard error has said why the start directory's file is not used
 };
 
 SettingsState& Settings();

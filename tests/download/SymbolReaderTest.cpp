@@ -257,11 +257,11 @@ TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
     EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
 }
 
-// A clerk plants the day's raw log with set-user-ID, set-group-ID or execute bits; the download that
-// rewrites it keeps only the read and write bits, whoever runs it.
-TEST_F(SymbolReaderTest, RewrittenRawLogKeepsOnlyReadAndWriteBits)
+// A clerk plants the day's raw log with set-user-ID, set-group-ID, execute or world-write bits; the
+// download that rewrites it keeps only the user's and group's read and write bits, whoever runs it.
+TEST_F(SymbolReaderTest, RewrittenRawLogKeepsOnlyTheUsersAndGroupsReadAndWriteBits)
 {
-    for (const mode_t planted : {04755, 02755, 01777, 0755, 0640}) {
+    for (const mode_t planted : {04755, 02755, 01777, 0755, 0640, 06777}) {
         SCOPED_TRACE(planted);
         ForceDirectories(RawLog(""));
         WriteBytes(RawLog("2024_3_7-1A2003F100B.txt"), "earlier\r\n");
@@ -273,9 +273,63 @@ TEST_F(SymbolReaderTest, RewrittenRawLogKeepsOnlyReadAndWriteBits)
         ASSERT_TRUE(reader->DownloadAllPorts(summary));
         struct stat info{};
         ASSERT_EQ(stat(RawLog("2024_3_7-1A2003F100B.txt").c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, planted & 0666);
+        EXPECT_EQ(info.st_mode & 07777, planted & 0660);
         EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")), "earlier\r\n1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n");
     }
+}
+
+// A printed label can carry any byte: its line breaks must not add lines to the raw log, which an
+// import would take as scans of another person.
+TEST_F(SymbolReaderTest, ControlBytesOfABarcodeBecomeBlanksInTheRawLog)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"39\r\nB0B - 13.12.2026 06:59:00 - 2777777\x1C\x7F\nx"});
+    auto reader = MakeReader(driver);
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(RawLog("2024_3_7-1A2003F100B.txt")),
+              "1A2003F100B - 07.03.2024 14:05:09 - 39  B0B - 13.12.2026 06:59:00 - 2777777   x\r\n");
+}
+
+// The Linear line holds six digits for a person: an entry outside 1 to 999999 maps nobody, and the
+// message names it so that it can be mended.
+TEST_F(SymbolReaderTest, PersonNumberOutsideTheRangeMapsNobody)
+{
+    for (const std::string entry : {"1A2003F100B=0", "1A2003F100B=-5", "1A2003F100B=1000000", "1a2003f100b=2147483647"}) {
+        messages.clear();
+        ScriptedDriver driver;
+        driver.scanners[1] = MappedScanner({"1"});
+        auto reader = MakeReader(driver);
+        reader->DeviceMapping = {entry, "1A2003F100B=42"};
+        std::string summary;
+        reader->DownloadAllPorts(summary);
+        EXPECT_EQ(messages, (StringList{"Die Zuordnung " + entry + " gilt nicht: Stempelnummern reichen von 1 bis 999999.",
+                                        "Die DeviceID 1A2003F100B ist keiner Person zugeordnet"}));
+        EXPECT_FALSE(driver.scanners[1].cleared) << entry;
+        EXPECT_FALSE(FileExists(LinearFile())) << entry;
+    }
+}
+
+// Once a port's lines are on the disk and its scanner cleared, a later failure (here the clock) is
+// told and marks the run, but ends nothing: no scan of the port is left to keep.
+TEST_F(SymbolReaderTest, FailureAfterTheCommitIsToldAndEndsNothing)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"31234"});
+    driver.scanners[2] = MappedScanner({"217"});
+    driver.onCall = [](std::int32_t port, const std::string& call) {
+        if (port == 1 && call == "csp2SetTime")
+            throw Error("Die Uhr ist kaputt.");
+    };
+    auto reader = MakeReader(driver, {"1", "2"});
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(messages, (StringList{"Person 42: 1 Barcodes erfolgreich geladen.", "COM1: Die Uhr ist kaputt.",
+                                    "Person 42: 1 Barcodes erfolgreich geladen."}));
+    EXPECT_TRUE(driver.scanners[1].cleared);
+    EXPECT_TRUE(driver.scanners[2].cleared);
+    EXPECT_EQ(SplitLines(ReadBytes(LinearFile())).size(), 2u);
+    EXPECT_TRUE(reader->LogFailed);
 }
 
 TEST_F(SymbolReaderTest, UnreadableRawLogIsKeptAsItIs)

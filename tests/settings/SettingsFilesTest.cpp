@@ -10,6 +10,7 @@
 #include "support/RecordingUserInterface.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -65,6 +66,41 @@ TEST_F(SettingsFilesTest, LocalFileIsLookedForInTheStartDirectoryFirst)
     EXPECT_EQ(FindLocalSettingsFile(), start_ + "setting.ini");
     WriteBytes(start_ + "Setting.Ini", "");
     EXPECT_EQ(FindLocalSettingsFile(), start_ + "Setting.Ini");
+}
+
+// Another user who can write the start directory or its Setting.Ini could aim the runner's writes
+// anywhere: such a file is passed over, with one line on standard error.
+TEST_F(SettingsFilesTest, LocalFileInAStartDirectoryOthersCanWriteIsPassedOver)
+{
+    WriteBytes(prog_ + "Setting.Ini", "");
+    WriteBytes(start_ + "Setting.Ini", "");
+    struct Case { const char* name; mode_t directory; mode_t file; bool used; };
+    const Case cases[] = {
+        {"only the runner can write", 0700, 0644, true},
+        {"the group can write the file", 0755, 0664, false},
+        {"everyone can write the file", 0755, 0606, false},
+        {"the group can write the directory", 0775, 0644, false},
+        {"everyone can replace the file in the directory", 0757, 0644, false},
+        {"a sticky directory lets nobody replace the runner's file", 01777, 0644, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(chmod(start_.c_str(), c.directory), 0);
+        ASSERT_EQ(chmod((start_ + "Setting.Ini").c_str(), c.file), 0);
+        InitializeSettingsModule();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(FindLocalSettingsFile(), (c.used ? start_ : prog_) + "Setting.Ini") << c.name;
+        FindLocalSettingsFile(); // told once per run
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), c.used ? 0 : 1) << c.name << ": " << told;
+    }
+    // The data directory's own file counts as the start directory's: the installation's modes hold.
+    ASSERT_EQ(chmod(prog_.c_str(), 02775), 0);
+    const test::CurrentDirectoryScope inData(prog_);
+    InitializeSettingsModule();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(FindLocalSettingsFile(), prog_ + "Setting.Ini");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(chmod(start_.c_str(), 0700), 0);
 }
 
 TEST_F(SettingsFilesTest, GlobalFileInAnotherLetterCaseIsWrittenUnderItsName)
