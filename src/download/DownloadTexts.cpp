@@ -20,6 +20,11 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
     texts.notCleared = text("ACHTUNG!! Das Gerät von Person %0:s an COM%1:s hat das Löschen der Barcodes nicht "
                             "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein zweites "
                             "Mal ankommen.");
+    texts.alreadyDelivered = text("Person %0:s: %1:s Barcodes standen schon in der Linear-Datei und wurden nicht noch "
+                                  "einmal geschrieben.");
+    texts.keptForLog = text("Der Scanner von Person %0:s an COM%1:s wird nicht gelöscht: ein Barcode mit unlesbarer "
+                            "Zeit steht nur im Rohdaten-Log, und das konnte nicht geschrieben werden. Die übrigen "
+                            "Barcodes sind in der Linear-Datei und werden nicht noch einmal geschrieben.");
     texts.readFailed = text("COM%0:s: Der Scanner konnte nicht gelesen werden (%1:s). Seine Barcodes bleiben auf dem "
                             "Scanner.");
     texts.batteryLow = text("Batterie des Gerätes %0:s ist schwach.");

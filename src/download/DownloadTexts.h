@@ -32,6 +32,8 @@ struct DownloadTexts {
     std::string timeSet;
     std::string timeNotSet;
     std::string notCleared;
+    std::string alreadyDelivered;
+    std::string keptForLog;
     std::string readFailed;
     std::string batteryLow;
     std::string clockDrift;

@@ -39,10 +39,11 @@ void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry
 }
 
 // Log/ is Barvik's own: a link there, as Log/ itself or in it, would send the logs where a clerk wants.
-void TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
+std::string TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
 {
+    std::string problem;
     if (entry.fileName != RawLogFileName) {
-        FlushRawLog();
+        problem = FlushRawLog();
         RawLogFileName = entry.fileName;
         try {
             ForceRealDirectory(ExtractFileDir(RawLogFileName));
@@ -53,6 +54,7 @@ void TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
         }
     }
     RawLogLines.push_back(entry.line);
+    return problem;
 }
 
 std::string TSymbolReader::WriteRawLogFile() const
@@ -67,18 +69,34 @@ std::string TSymbolReader::WriteRawLogFile() const
     }
 }
 
-void TSymbolReader::FlushRawLog()
+std::string TSymbolReader::FlushRawLog()
 {
+    std::string told;
     if (!RawLogFileName.empty() && !RawLogLines.empty()) {
         const std::string problem = WriteRawLogFile();
         if (!problem.empty()) {
             LogFailed = true;
-            Notify(texts_.logFailed + " " + problem);
+            told = texts_.logFailed + " " + problem;
         }
     }
     RawLogFileName.clear();
     RawLogLines.clear();
     rawLogProblem_.clear();
+    return told;
+}
+
+// Right after the port's Linear lines are on the disk and before its scanner is cleared, so that a
+// crash after the clear finds every scan in the raw log, which "Aus Dateien" reads back.
+void TSymbolReader::WriteScanLog(PortVisit& visit)
+{
+    const auto keep = [&visit](std::string problem) {
+        if (!problem.empty())
+            visit.logProblems.push_back(std::move(problem));
+    };
+    for (const RawLogEntry& entry : visit.scanLog)
+        keep(AddRawLogEntry(entry));
+    keep(FlushRawLog());
+    visit.scanLog.clear();
 }
 
 } // namespace barvik

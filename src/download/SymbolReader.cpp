@@ -2,17 +2,26 @@
 
 #include "download/DeviceMapping.h"
 #include "platform/DiagnosticLog.h"
+#include "platform/Error.h"
+#include "platform/ProgramPaths.h"
 #include "platform/TextFormat.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
 
 namespace barvik {
 
-TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
+namespace {
+
+std::string UnclearedScansFile() { return ProgramDirectory() + "NichtGeloescht.log"; }
+
+} // namespace
+
+TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver), uncleared_(UnclearedScansFile())
 {
     if (OpenSettings()) {
         DllName = ReadSetting(kDriverLibrary);
@@ -23,7 +32,10 @@ TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver)
     texts_ = DownloadTexts::Translated(translator_);
 }
 
-TSymbolReader::TSymbolReader(Csp2Driver& driver, DownloadTexts texts) : driver_(driver), texts_(std::move(texts)) {}
+TSymbolReader::TSymbolReader(Csp2Driver& driver, DownloadTexts texts)
+    : driver_(driver), uncleared_(UnclearedScansFile()), texts_(std::move(texts))
+{
+}
 
 TSymbolReader::~TSymbolReader() { translator_.SaveNewTexts(); }
 
@@ -155,8 +167,9 @@ Csp2Driver* TSymbolReader::LinkFor(std::size_t index, const std::vector<std::uni
 
 // Every port is opened, woken, read and, once committed, cleared on a thread of its own, so that
 // empty cradles cost one answer timeout together and full scanners are finished together. Only the
-// commit goes one port after another in port order: the Linear append, then, once the port is
-// finished, its raw log and messages. A driver that holds one port only visits them one after another.
+// commit goes one port after another in port order: the Linear append and the scans' raw log, then,
+// once the port is finished, its clock's raw log lines and messages. A driver that holds one port
+// only visits them one after another.
 bool TSymbolReader::DownloadAllPorts(std::string& summary)
 {
     summary = "Port";
@@ -311,6 +324,8 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
         return;
     }
     visit.read = true;
+    StringList known = uncleared_.Of(visit.id);
+    visit.remembered = !known.empty();
     for (std::int32_t i = 0; i < visit.count; ++i) {
         std::array<std::uint8_t, kPacketBufferSize> packet{};
         const std::int32_t length = link.csp2GetPacket(packet, i);
@@ -319,10 +334,18 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
         std::string rawText;
         try {
             TSymbolData record = RecordFromPacket(link, packet, length, visit.person, rawText);
-            visit.scanLog.push_back(MakeRawLogEntry(visit.id, record.Barcode, record.Time));
+            RawLogEntry entry = MakeRawLogEntry(visit.id, record.Barcode, record.Time);
+            visit.committedLines.push_back(entry.line);
+            if (const auto found = std::find(known.begin(), known.end(), entry.line); found != known.end()) {
+                known.erase(found); // in the Linear file since a pass whose clear failed
+                ++visit.alreadyDelivered;
+                continue;
+            }
+            visit.scanLog.push_back(std::move(entry));
             visit.records.push_back(std::move(record));
             ++visit.taken;
         } catch (const std::exception& e) {
+            visit.undecodable = true;
             visit.scanLog.push_back(MakeRawLogEntry(visit.id, rawText + " - Fehler " + e.what(), {}));
             visit.output.Tell(FormatText(texts_.lineError, {rawText, e.what()}));
         }
@@ -332,37 +355,70 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
 // The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
 // the scanner keeps them (the next pass reads them again), the records and their raw log lines are
 // dropped and the error ends the pass.
-void TSymbolReader::Commit(PortVisit& visit)
+void TSymbolReader::Remember(PortVisit& visit)
 {
-    if (visit.records.empty())
-        return;
-    Records = std::move(visit.records);
     try {
-        WriteLinearFile();
-    } catch (...) {
-        FreeRecords();
-        throw;
+        uncleared_.Set(visit.id, visit.committedLines);
+    } catch (const FileError& e) {
+        visit.failedAfterCommit = true;
+        visit.logProblems.push_back(texts_.logFailed + " " + e.what());
     }
 }
 
-// Once the lines are on the disk the scans are delivered, and the clear follows at once: the raw log,
-// which a clerk's file in Log/ can make fail, comes after it and can only cost a warning, never a
-// second delivery. A clear that the scanner does not acknowledge keeps the lines: the scans may or
-// may not be gone, and taking the lines back could lose them; the user is told that they may arrive
-// once more.
-void TSymbolReader::FinishScanner(PortVisit& visit) const
+void TSymbolReader::Commit(PortVisit& visit)
+{
+    if (!visit.records.empty()) {
+        Records = std::move(visit.records);
+        try {
+            WriteLinearFile();
+        } catch (...) {
+            FreeRecords();
+            throw;
+        }
+    }
+    WriteScanLog(visit);
+    // A scan whose time gives no date has no Linear line: its raw log line is its only record, so
+    // without it the scanner keeps its scans.
+    if (visit.undecodable && !visit.logProblems.empty()) {
+        Remember(visit);
+        for (const std::string& problem : visit.logProblems)
+            visit.output.Tell(problem);
+        visit.error = std::make_exception_ptr(
+            Error(FormatText(texts_.keptForLog, {std::to_string(visit.person), std::to_string(visit.port)})));
+    }
+}
+
+// Once the lines and the raw log are on the disk the scans are delivered, and the clear follows at
+// once. A clear that the scanner does not acknowledge keeps the lines: the scans may or may not be
+// gone, and taking the lines back could lose them. They are remembered instead, so that the next pass
+// appends only what was scanned since; the memory goes once the scanner is cleared.
+void TSymbolReader::FinishScanner(PortVisit& visit)
 {
     if (!visit.mapped)
         return;
     if (visit.read) {
-        for (RawLogEntry& entry : visit.scanLog)
-            visit.output.Log(std::move(entry));
-        const bool cleared = visit.link->csp2ClearData() == 0;
+        // A clear that fails on the line is one the scanner did not confirm.
+        bool cleared = false;
+        try {
+            cleared = visit.link->csp2ClearData() == 0;
+        } catch (const std::exception& e) {
+            visit.output.Tell(texts_.OnPort(visit.port, e.what()));
+            visit.failedAfterCommit = true;
+        }
         if (OnProgress)
             OnProgress(visit.port, visit.count, visit.count);
         visit.output.Tell(FormatText(texts_.loaded, {std::to_string(visit.person), std::to_string(visit.taken)}));
-        if (!cleared && visit.count > 0)
+        if (visit.alreadyDelivered > 0)
+            visit.output.Tell(FormatText(texts_.alreadyDelivered,
+                                         {std::to_string(visit.person), std::to_string(visit.alreadyDelivered)}));
+        if (!cleared && visit.count > 0) {
+            Remember(visit);
             visit.output.Tell(FormatText(texts_.notCleared, {std::to_string(visit.person), std::to_string(visit.port)}));
+        } else if (cleared && visit.remembered) {
+            uncleared_.Set(visit.id, {});
+        }
+        for (const std::string& problem : visit.logProblems)
+            visit.output.Tell(problem);
     }
     SetDeviceClock(*visit.link, visit.output);
     visit.output.EndLog();
@@ -376,10 +432,12 @@ void TSymbolReader::Replay(const PortOutput& output)
             Notify(item.message);
             break;
         case PortOutput::Kind::RawLogLine:
-            AddRawLogEntry(item.entry);
+            if (const std::string problem = AddRawLogEntry(item.entry); !problem.empty())
+                Notify(problem);
             break;
         case PortOutput::Kind::RawLogEnd:
-            FlushRawLog();
+            if (const std::string problem = FlushRawLog(); !problem.empty())
+                Notify(problem);
             break;
         }
     }

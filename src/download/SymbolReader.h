@@ -6,6 +6,7 @@
 #include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
 #include "download/SymbolData.h"
+#include "download/UnclearedScans.h"
 #include "platform/FileWriters.h"
 #include "platform/TextUtils.h"
 #include "translation/Translate.h"
@@ -116,7 +117,14 @@ private:
         std::int32_t count = 0;
         std::int32_t taken = 0;
         std::vector<TSymbolData> records; // read, waiting for their commit
-        std::vector<RawLogEntry> scanLog; // their raw log lines, written after the clear
+        std::vector<RawLogEntry> scanLog; // their raw log lines, written after the commit, before the clear
+        StringList logProblems;           // why a raw log of the scans could not be written
+        bool undecodable = false;         // a scan whose time gives no date is in its raw log only
+        // The raw log lines of every scan on the scanner that is in the Linear file once this port is
+        // committed, and how many of them were there from an earlier pass whose clear failed.
+        StringList committedLines;
+        std::int32_t alreadyDelivered = 0;
+        bool remembered = false; // an earlier pass left scans of this scanner uncleared
         PortOutput output;
         std::exception_ptr error;
         bool failedAfterCommit = false; // told as a message: the port's scans were delivered
@@ -149,11 +157,15 @@ private:
     bool IsDataReady(PortVisit& visit) const;
     // Reads the scanner's scans into the visit's records; nothing is changed on the scanner.
     void ReadScanner(PortVisit& visit) const;
-    // Appends the visit's records to the Linear file; throws, keeping nothing, when it cannot.
+    // Appends the visit's records to the Linear file and writes their raw log; throws, keeping nothing,
+    // when the Linear file cannot be written.
     void Commit(PortVisit& visit);
     // After the commit: the clear, the messages about it, and the clock.
-    void FinishScanner(PortVisit& visit) const;
+    void FinishScanner(PortVisit& visit);
     void Replay(const PortOutput& output);
+    // The port's committed scans stay on its scanner: they are remembered, so that the next pass does
+    // not append them again. What fails goes to the port's raw log problems.
+    void Remember(PortVisit& visit);
     static std::string GetDeviceId(Csp2Driver& link);
     // A scanner that could not be read: a message naming the port and what went wrong.
     void NotifyReadFailure(PortVisit& visit, std::int32_t code) const;
@@ -169,13 +181,17 @@ private:
                              PortOutput& output);
     // The raw log line and its file; throws for a time that gives no valid date.
     static RawLogEntry MakeRawLogEntry(const std::string& id, const std::string& entry, DateTimeParts time);
-    void AddRawLogEntry(const RawLogEntry& entry);
-    void FlushRawLog();
+    // Both give why the buffered raw log could not be written, empty when it was.
+    std::string AddRawLogEntry(const RawLogEntry& entry);
+    std::string FlushRawLog();
+    // The scans' raw log lines of a committed port, written at once; what failed goes to the visit.
+    void WriteScanLog(PortVisit& visit);
     // Empty when written; otherwise why not.
     std::string WriteRawLogFile() const;
 
     Csp2Driver& driver_;
     tTranslate translator_{false};
+    UnclearedScans uncleared_;
     std::string rawLogProblem_; // why the buffer's file could not be loaded, when it could not
 
     DownloadTexts texts_;

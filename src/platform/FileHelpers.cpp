@@ -21,6 +21,7 @@
 namespace barvik {
 
 void (*BetweenOpenAndLockHook)() = nullptr;
+void (*DirectorySyncedHook)(const std::string& directory) = nullptr;
 
 namespace {
 
@@ -129,12 +130,18 @@ std::string DirectoryOf(const std::string& path)
     return dir.empty() ? "." : dir;
 }
 
+} // namespace
+
 void SyncDirectoryOf(const std::string& path)
 {
     const FileDescriptor dir(open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         fsync(dir.Get());
+    if (DirectorySyncedHook != nullptr)
+        DirectorySyncedHook(DirectoryOf(path));
 }
+
+namespace {
 
 bool IsStaleTemporary(const std::string& path)
 {
@@ -432,6 +439,9 @@ void ExclusiveFile::AppendDurably(std::string_view bytes)
         WriteAll(fd_, bytes, path_);
         if (fsync(fd_) != 0)
             ThrowFileError(path_, errno);
+        // A file this run may have made: its name must last as long as its lines.
+        if (sizeBefore == 0)
+            SyncDirectoryOf(path_);
     } catch (...) {
         // A half-written append (full disk) is taken back, so the file keeps whole lines only.
         if (ftruncate(fd_, sizeBefore) == 0)

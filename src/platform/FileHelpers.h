@@ -42,6 +42,10 @@ bool CreateFileAtomically(const std::string& path, std::string_view bytes, Durab
 inline constexpr std::chrono::milliseconds kLockWait{5000};
 // Called between opening and locking an ExclusiveFile; tests widen that moment with it.
 extern void (*BetweenOpenAndLockHook)();
+// Called after the directory of a new name has reached the disk; tests follow the order with it.
+extern void (*DirectorySyncedHook)(const std::string& directory);
+// Makes the names in the directory of path (a file just created or renamed there) last a crash.
+void SyncDirectoryOf(const std::string& path);
 
 // A file opened for reading and appending under two exclusive advisory locks held together: flock,
 // which every Barvik process takes, and an fcntl lock on the open file description, which programs

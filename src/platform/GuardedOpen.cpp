@@ -1,6 +1,7 @@
 #include "platform/GuardedOpen.h"
 
 #include "platform/Error.h"
+#include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 
 #include <cerrno>
@@ -107,6 +108,7 @@ void ForceRealDirectory(const std::string& path)
         }
         if (mkdir(dir.c_str(), kNewDirectoryMode) != 0 && errno != EEXIST)
             Refuse(dir, errno);
+        SyncDirectoryOf(dir); // files about to be written in it must not lose their directory
         if (lstat(dir.c_str(), &info) != 0)
             Refuse(dir, errno);
     }

@@ -445,27 +445,123 @@ TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
         EXPECT_NE(content.find("-2" + std::to_string(100000 + i) + "-00-00\r\n"), std::string::npos) << i;
 }
 
-TEST_F(SymbolReaderTest, ClearThatTheScannerDoesNotAcknowledgeKeepsTheLinesAndSaysSo)
+// A scanner that never confirms a clear keeps its scans. What was committed for it is remembered, so
+// over five passes each scan reaches the Linear file once, also those scanned between the passes;
+// once the scanner is cleared, the memory goes.
+TEST_F(SymbolReaderTest, ScannerThatNeverConfirmsItsClearAddsEachScanOnce)
 {
     ScriptedDriver driver;
-    driver.scanners[31] = MappedScanner({"31234", "217"});
+    driver.scanners[31] = MappedScanner({});
     driver.scanners[31].clearResult = kScannerBadAnswer;
     auto reader = MakeReader(driver, {"31"});
+    const std::string warning = "ACHTUNG!! Das Gerät von Person 42 an COM31 hat das Löschen der Barcodes nicht "
+                                "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein "
+                                "zweites Mal ankommen.";
     std::string summary;
-    ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n";
-    EXPECT_EQ(ReadBytes(LinearFile()), line);
-    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.",
-                                    "ACHTUNG!! Das Gerät von Person 42 an COM31 hat das Löschen der Barcodes nicht "
-                                    "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein "
-                                    "zweites Mal ankommen."}));
-
-    // The scans stayed on this scanner and arrive once more, as announced.
+    StringList lines;
+    for (int pass = 1; pass <= 5; ++pass) {
+        const DateTimeParts time{2024, 3, 7, 14, 5 + 2 * pass, 9, 0};
+        driver.scanners[31].packets.push_back(ScriptedDriver::Packet("3" + std::to_string(pass), time));
+        lines.push_back("AB-07/03/2024-14:" + ZeroPad(5 + 2 * pass, 2) + "-1000042-3" + std::to_string(pass) +
+                        "00000000000000-2000000-00-00");
+        messages.clear();
+        ASSERT_TRUE(reader->DownloadAllPorts(summary));
+        StringList told{"Person 42: 1 Barcodes erfolgreich geladen."};
+        if (pass > 1)
+            told.push_back("Person 42: " + std::to_string(pass - 1) +
+                           " Barcodes standen schon in der Linear-Datei und wurden nicht noch einmal geschrieben.");
+        told.push_back(warning);
+        EXPECT_EQ(messages, told) << "pass " << pass;
+        EXPECT_EQ(SplitLines(ReadBytes(LinearFile())), lines) << "pass " << pass;
+    }
     driver.scanners[31].clearResult = 0;
     messages.clear();
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(ReadBytes(LinearFile()), line + line);
-    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen."}));
+    EXPECT_EQ(SplitLines(ReadBytes(LinearFile())), lines);
+    EXPECT_TRUE(driver.scanners[31].cleared);
+    EXPECT_FALSE(FileExists(dir_ / "NichtGeloescht.log"));
+    driver.scanners[31].packets = {ScriptedDriver::Packet("399", {2024, 3, 7, 15, 0, 0, 0})};
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(SplitLines(ReadBytes(LinearFile())).size(), 6u);
+}
+
+// The scans' raw log is on the disk, with every new name in its directory, before the scanner is
+// cleared: a crash right after the clear leaves every scan where "Aus Dateien" finds it. A failure
+// at that very moment loses nothing and delivers nothing twice.
+TEST_F(SymbolReaderTest, RawLogIsOnTheDiskBeforeTheClear)
+{
+    static std::vector<std::string>* synced = nullptr;
+    std::vector<std::string> syncs;
+    synced = &syncs;
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"31234"});
+    std::string rawLogAtClear;
+    std::string linearAtClear;
+    std::vector<std::string> syncsAtClear;
+    bool failTheClear = true;
+    driver.onCall = [&](std::int32_t, const std::string& call) {
+        if (call != "csp2ClearData")
+            return;
+        rawLogAtClear = ReadBytes(RawLog("2024_3_7-1A2003F100B.txt"));
+        linearAtClear = ReadBytes(LinearFile());
+        syncsAtClear = syncs;
+        if (failTheClear)
+            throw Error("Senden fehlgeschlagen");
+    };
+    auto reader = MakeReader(driver);
+    DirectorySyncedHook = [](const std::string& directory) { synced->push_back(directory); };
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    DirectorySyncedHook = nullptr;
+    const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n";
+    EXPECT_EQ(rawLogAtClear, "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n");
+    EXPECT_EQ(linearAtClear, line);
+    // The new Linear file's and Log/'s names in the program directory, the raw log's in Log/.
+    const std::string program = ExtractFileDir(dir_.Path());
+    EXPECT_EQ(syncsAtClear, (std::vector<std::string>{program, program, program + "/Log"}));
+    EXPECT_FALSE(driver.scanners[1].cleared);
+    EXPECT_TRUE(reader->LogFailed);
+
+    failTheClear = false;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), line);
+    EXPECT_TRUE(driver.scanners[1].cleared);
+}
+
+// A scan whose time gives no date has no Linear line; its raw log line is all there is of it. When
+// that cannot be written, the scanner keeps its scans, and the run says why and fails; the scans
+// already in the Linear file do not arrive a second time.
+TEST_F(SymbolReaderTest, ScanWithoutADateStaysOnTheScannerWhenItsRawLogFails)
+{
+    WriteBytes(dir_ / "Log", "a file where the directory should be");
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"31234"});
+    driver.scanners[1].packets.push_back(ScriptedDriver::Packet("0077", {2024, 13, 7, 14, 5, 9, 0}));
+    auto reader = MakeReader(driver);
+    std::string summary;
+    try {
+        reader->DownloadAllPorts(summary);
+        ADD_FAILURE() << "the run did not fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Der Scanner von Person 42 an COM1 wird nicht gelöscht: ein Barcode mit unlesbarer Zeit steht nur im "
+                  "Rohdaten-Log, und das konnte nicht geschrieben werden. Die übrigen Barcodes sind in der "
+                  "Linear-Datei und werden nicht noch einmal geschrieben.");
+    }
+    EXPECT_FALSE(driver.scanners[1].cleared);
+    const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n";
+    EXPECT_EQ(ReadBytes(LinearFile()), line);
+    // One for the day of the scan, one for today's file, where the scan without a date goes.
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& m) { return m.starts_with("Die Logdatei konnte nicht erstellt werden."); }),
+              2);
+
+    DeleteFile(dir_ / "Log");
+    messages.clear();
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), line);
+    EXPECT_TRUE(driver.scanners[1].cleared);
+    EXPECT_NE(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")).find("0077 - Fehler"), std::string::npos);
 }
 
 TEST_F(SymbolReaderTest, SetAllClocks)
