@@ -6,6 +6,7 @@
 #include "app/ScannerIcon.h"
 #include "app/fSerialDevices.h"
 #include "controls/QtText.h"
+#include "download/DeviceMapping.h"
 #include "platform/NameValueList.h"
 #include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
@@ -212,7 +213,7 @@ void TfmInidaten::FormCreate(tTranslate& translator)
         edLinearFileName->SetStringValue(ToQt(ReadLinearFileName()));
         cbAutoStart->setChecked(ReadSetting(kAutodownload));
         StringList mapping;
-        ReadGlobalSection(kDeviceMappingSection, mapping);
+        ReadDeviceMapping(mapping);
         for (const std::string& entry : mapping)
             liDeviceMapping->addItem(ToQt(entry));
         DiscardSettings(); // the dialog only looks; Speichern writes

@@ -1,6 +1,8 @@
 #include "download/DeviceMapping.h"
 
 #include "platform/TextCompare.h"
+#include "settings/Config.h"
+#include "settings/MainSettings.h"
 
 #include <algorithm>
 
@@ -14,6 +16,8 @@ std::int32_t PersonOf(const std::string& entry, std::size_t equals)
 }
 
 } // namespace
+
+void ReadDeviceMapping(StringList& mapping) { ReadGlobalSection(kDeviceMappingSection, SectionView::KeyValues, mapping); }
 
 std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId)
 {

@@ -13,6 +13,9 @@ namespace barvik {
 
 inline constexpr std::int32_t kNoPerson = -1;
 
+// The device table of the open global settings file, as "ID=person" entries.
+void ReadDeviceMapping(StringList& mapping);
+
 // The person number mapped to the device ID ("1A2003F100B=42"; names without regard to case, the
 // first entry wins). kNoPerson when there is no entry, its value is no integer, or it is -1.
 std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId);
