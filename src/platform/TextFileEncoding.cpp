@@ -96,18 +96,18 @@ DecodedTextFile DecodeTextFile(std::string_view bytes)
     return {std::string(bytes), TextFileEncoding::Utf8};
 }
 
-bool FitsCp1252(std::string_view utf8) { return DecodeCp1252(EncodeCp1252(utf8)) == utf8; }
-
 std::string EncodeTextFile(std::string_view text, TextFileEncoding& encoding)
 {
-    if (encoding == TextFileEncoding::Cp1252 && !FitsCp1252(text))
+    if (encoding == TextFileEncoding::Cp1252) {
+        std::string bytes = EncodeCp1252(text);
+        // Bytes that would be read back as UTF-8 or UTF-16 ("Ã¤" alone in a file) need the mark too.
+        if (DecodeCp1252(bytes) == text && !bytes.starts_with(kUtf16LittleEndianMark) &&
+            !bytes.starts_with(kUtf16BigEndianMark) && !IsUtf8WithMultiByteSequence(bytes))
+            return bytes;
         encoding = TextFileEncoding::Utf8;
-    switch (encoding) {
-    case TextFileEncoding::Cp1252: return EncodeCp1252(text);
-    case TextFileEncoding::Utf16LittleEndian: return EncodeUtf16(text, false);
-    case TextFileEncoding::Utf16BigEndian: return EncodeUtf16(text, true);
-    case TextFileEncoding::Utf8: break;
     }
+    if (encoding == TextFileEncoding::Utf16LittleEndian || encoding == TextFileEncoding::Utf16BigEndian)
+        return EncodeUtf16(text, encoding == TextFileEncoding::Utf16BigEndian);
     return std::string(kUtf8Mark) + std::string(text);
 }
 
@@ -117,8 +117,8 @@ void ReplaceTextFile(const std::string& path, std::string_view text, TextFileEnc
     ReplaceFileAtomically(path, EncodeTextFile(text, written));
     if (written != encoding)
         CodeSite().SendMessage("Die Datei \"" + path +
-                               "\" enthält Zeichen, die Windows-1252 nicht kennt, und ist ab jetzt UTF-8 "
-                               "mit Byte-Order-Mark.");
+                               "\" ist ab jetzt UTF-8 mit Byte-Order-Mark, weil Windows-1252 ihren Text nicht "
+                               "halten kann.");
     encoding = written;
 }
 

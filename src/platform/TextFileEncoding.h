@@ -23,14 +23,12 @@ struct DecodedTextFile {
 DecodedTextFile DecodeTextFile(std::string_view bytes);
 
 // The bytes of text in the encoding, with its byte order mark unless it is Windows-1252; in UTF-8
-// when the encoding is Windows-1252 and cannot hold every character, and encoding then becomes Utf8.
+// when the encoding is Windows-1252 and cannot hold every character, or its bytes would be read back
+// as another encoding, and encoding then becomes Utf8.
 std::string EncodeTextFile(std::string_view text, TextFileEncoding& encoding);
 
 // Replaces the file atomically with the bytes of text, as EncodeTextFile gives them. A file that
 // leaves Windows-1252 for UTF-8 is named in the diagnostic log. Throws FileError.
 void ReplaceTextFile(const std::string& path, std::string_view text, TextFileEncoding& encoding);
-
-// Whether every character of the UTF-8 text has a byte in Windows-1252.
-bool FitsCp1252(std::string_view utf8);
 
 } // namespace barvik

@@ -47,5 +47,28 @@ TEST(TextFileEncoding, DecodesAndWritesBackInTheFilesEncoding)
     }
 }
 
+TEST(TextFileEncoding, Windows1252TurnsUtf8WhereItCannotHoldTheText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string bytes;
+        TextFileEncoding encoding; // after writing
+    };
+    const Case cases[] = {
+        {"letters it has", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "Gr\xFC\xDF" "e \x80", TextFileEncoding::Cp1252},
+        {"a letter it lacks", "\xC5\x81", "\xEF\xBB\xBF\xC5\x81", TextFileEncoding::Utf8},
+        {"bytes that would read back as UTF-8", "\xC3\x83\xC2\xA4", "\xEF\xBB\xBF\xC3\x83\xC2\xA4", TextFileEncoding::Utf8},
+        {"bytes that would read back as UTF-16", "\xC3\xBF\xC3\xBE" "A", "\xEF\xBB\xBF\xC3\xBF\xC3\xBE" "A",
+         TextFileEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        TextFileEncoding encoding = TextFileEncoding::Cp1252;
+        EXPECT_EQ(EncodeTextFile(c.text, encoding), c.bytes) << c.name;
+        EXPECT_EQ(encoding, c.encoding) << c.name;
+        EXPECT_EQ(DecodeTextFile(c.bytes).text, c.text) << c.name;
+    }
+}
+
 } // namespace
 } // namespace barvik

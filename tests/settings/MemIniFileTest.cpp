@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "settings/MemIniFile.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace barvik {
 namespace {
 
+using test::Bytes;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -83,6 +85,9 @@ TEST_F(MemIniFileTest, EncodingOfTheFileIsKept)
          "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/home/pawe\xC5\x82/s\r\n\r\n"},
         {"a byte order mark stays", "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\n", "Com-Ger\xC3\xA4te",
          "/dev/b", "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
+        {"UTF-16 stays UTF-16", Bytes("\xFF\xFE[\0A\0]\0\r\0\n\0" "C\0o\0m\0" "3\0" "1\0=\0x\0"), "A", "y",
+         Bytes("\xFF\xFE[\0A\0]\0\r\0\n\0" "C\0o\0m\0" "3\0" "1\0=\0x\0\r\0\n\0"
+               "C\0o\0m\0" "3\0" "2\0=\0y\0\r\0\n\0\r\0\n\0")},
         {"bytes that are no UTF-8 are Windows-1252", "[Com-Ger\xE4te]\r\nCom31=\xC3\xA4\xFF\r\n",
          "Com-Ger\xC3\xA4te", "/dev/b", "[Com-Ger\xE4te]\r\nCom31=\xC3\xA4\xFF\r\nCom32=/dev/b\r\n\r\n"},
     };

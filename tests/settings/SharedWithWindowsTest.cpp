@@ -165,9 +165,9 @@ TEST_F(SharedWithWindowsTest, LeavingWindows1252IsLoggedOnce)
     file_.WriteString("S", "D", "Ő");
     SetClock({});
     CodeSite() = saved;
-    EXPECT_EQ(ReadBytes(dir_ / "barvik.csl"), // the log is Windows-1252
+    EXPECT_EQ(ReadBytes(dir_ / "barvik.csl"),
               "14:05:09.007 Die Datei \"" + path_ +
-                  "\" enth\xE4lt Zeichen, die Windows-1252 nicht kennt, und ist ab jetzt UTF-8 mit Byte-Order-Mark.\r\n");
+                  "\" ist ab jetzt UTF-8 mit Byte-Order-Mark, weil Windows-1252 ihren Text nicht halten kann.\r\n");
 }
 
 } // namespace
