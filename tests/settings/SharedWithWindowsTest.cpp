@@ -1,8 +1,8 @@
 // A site may share the global settings file between Windows and Linux PCs; on Windows it is read and
-// written through the system's profile functions (GetPrivateProfileStringA,
-// WritePrivateProfileStringA, GetPrivateProfileSectionA). The "windows" columns below are what those
-// functions give for the same file and call, written down as data; Barvik must give the same, except
-// where a case names its own result and says why.
+// written through the system's profile functions (GetPrivateProfileString, WritePrivateProfileString,
+// GetPrivateProfileSection). The "windows" columns below are what those functions gave for the same
+// file and call (run under Wine 8.0), written down as data; Barvik must give the same, except where a
+// case names its own result and says why.
 #include "platform/DateTime.h"
 #include "platform/DiagnosticLog.h"
 #include "settings/WriteThroughIniFile.h"
@@ -65,8 +65,9 @@ TEST_F(SharedWithWindowsTest, SectionReadsGiveWhatTheProfileFunctionsGive)
         const char* name;
         std::string file;
         const char* section;
-        StringList windows;   // GetPrivateProfileSectionA's strings
+        StringList windows;   // GetPrivateProfileSection's strings
         StringList keyValues; // the key=value view a device table asks for
+        std::optional<StringList> barvik = std::nullopt;
     };
     const Case cases[] = {
         {"values as written, lines without = and =v as they stand, nothing cut",
@@ -74,14 +75,17 @@ TEST_F(SharedWithWindowsTest, SectionReadsGiveWhatTheProfileFunctionsGive)
          "S", {"ID3=\"8\"", "free text", "=v", "K=v", "Long=" + longValue},
          {"ID3=8", "K=v", "Long=" + std::string(TIniFile::kMaxValueLength, 'x')}},
         {"the lines before the first section", "; Kopf\r\nA=1\r\n[S]\r\nB=2\r\n", "", {"A=1"}, {"A=1"}},
-        {"a section asked with blanks", "[ S ]\r\nA=1\r\n", " S ", {"A=1"}, {"A=1"}},
+        {"section header with blanks", "[ S ]\r\nA=1\r\n", "S", {"A=1"}, {"A=1"}},
+        // The profile functions trim the name asked for a key's read, not for a section's; Barvik
+        // trims both, so that a name means the same section wherever it is used.
+        {"a section asked with blanks", "[ S ]\r\nA=1\r\n", " S ", {}, {"A=1"}, StringList{"A=1"}},
         {"no such section", "[S]\r\nA=1\r\n", "T", {}, {}},
     };
     for (const Case& c : cases) {
         WriteBytes(path_, c.file);
         StringList values{"stale"};
         file_.ReadSectionValues(c.section, SectionView::AsWritten, values);
-        EXPECT_EQ(values, c.windows) << c.name;
+        EXPECT_EQ(values, c.barvik.value_or(c.windows)) << c.name;
         file_.ReadSectionValues(c.section, SectionView::KeyValues, values);
         EXPECT_EQ(values, c.keyValues) << c.name;
     }
@@ -95,8 +99,9 @@ TEST_F(SharedWithWindowsTest, WritesGiveTheBytesTheProfileFunctionsGive)
         const char* section;
         const char* key;
         const char* value;
-        std::string windows; // the file after WritePrivateProfileStringA
+        std::string windows; // the file after WritePrivateProfileString
         std::optional<std::string> barvik = std::nullopt;
+        const char* windowsReads = nullptr; // the key read from the "windows" bytes, when not the value
     };
     const Case cases[] = {
         {"Windows-1252 stays Windows-1252", Bytes("[S]\r\nA=\xE4\r\n"), "S", "B", "ü",
@@ -104,7 +109,7 @@ TEST_F(SharedWithWindowsTest, WritesGiveTheBytesTheProfileFunctionsGive)
         // Windows writes the nearest letter it has ("best fit"); Barvik keeps the letter and makes
         // the file UTF-8 with the mark, which Windows then reads as Barvik does.
         {"a letter Windows-1252 lacks", Bytes("[S]\r\nA=\xE4\r\n"), "S", "B", "Ł",
-         Bytes("[S]\r\nA=\xE4\r\nB=L\r\n"), Bytes("\xEF\xBB\xBF[S]\r\nA=\xC3\xA4\r\nB=\xC5\x81\r\n")},
+         Bytes("[S]\r\nA=\xE4\r\nB=L\r\n"), Bytes("\xEF\xBB\xBF[S]\r\nA=\xC3\xA4\r\nB=\xC5\x81\r\n"), "L"},
         {"UTF-8 with the mark stays so", Bytes("\xEF\xBB\xBF[S]\r\nA=\xC3\xA4\r\n"), "S", "B", "Ł",
          Bytes("\xEF\xBB\xBF[S]\r\nA=\xC3\xA4\r\nB=\xC5\x81\r\n")},
         // Windows takes the editor's file as Windows-1252 and leaves it unmarked.
@@ -114,24 +119,31 @@ TEST_F(SharedWithWindowsTest, WritesGiveTheBytesTheProfileFunctionsGive)
          Bytes("\xFF\xFE[\0S\0]\0\r\0\n\0A\0=\0\xE4\0\r\0\n\0B\0=\0\x41\x01\r\0\n\0")},
         {"UTF-16 big-endian stays so", Bytes("\xFE\xFF\0[\0S\0]\0\r\0\n\0A\0=\0\xE4\0\r\0\n"), "S", "B", "x",
          Bytes("\xFE\xFF\0[\0S\0]\0\r\0\n\0A\0=\0\xE4\0\r\0\n\0B\0=\0x\0\r\0\n")},
-        {"section header with blanks", Bytes("[ S ]\r\nA=1\r\n"), "S", "B", "2", Bytes("[ S ]\r\nA=1\r\nB=2\r\n")},
+        // The profile functions write every line anew from what they read (a header trimmed, blank
+        // lines gone, a new header as asked with only its leading blanks removed); Barvik changes only
+        // the line it writes. Each side reads the other's file the same.
+        {"section header with blanks", Bytes("[ S ]\r\nA=1\r\n"), "S", "B", "2", Bytes("[S]\r\nA=1\r\nB=2\r\n"),
+         Bytes("[ S ]\r\nA=1\r\nB=2\r\n")},
         {"section asked with blanks", Bytes("[S]\r\nA=1\r\n"), " S ", "A", "2", Bytes("[S]\r\nA=2\r\n")},
         {"new section asked with blanks", Bytes("[S]\r\nA=1\r\n"), " T ", "A", "2",
-         Bytes("[S]\r\nA=1\r\n[T]\r\nA=2\r\n")},
+         Bytes("[S]\r\nA=1\r\n[T ]\r\nA=2\r\n"), Bytes("[S]\r\nA=1\r\n[T]\r\nA=2\r\n")},
         {"a replaced key keeps its spelling", Bytes("[S]\r\nKey = old\r\n"), "S", "KEY", "new",
          Bytes("[S]\r\nKey=new\r\n")},
-        {"an unchanged value leaves the file alone", Bytes("[S]\nA = 1 \n"), "s", "a", " 1", Bytes("[S]\nA = 1 \n")},
+        {"an unchanged value leaves the file alone", Bytes("[S]\nA = 1 \n"), "s", "a", " 1", Bytes("[S]\nA = 1 \n"),
+         std::nullopt, "1"},
         {"a changed quoted value is replaced", Bytes("[S]\r\nA=\"1\"\r\n"), "S", "A", "1", Bytes("[S]\r\nA=1\r\n")},
         {"key before the first section replaced", Bytes("A=1\r\n[S]\r\nA=2\r\n"), "", "A", "3",
          Bytes("A=3\r\n[S]\r\nA=2\r\n")},
         {"key before the first section added", Bytes("; Kopf\r\nA=1\r\n\r\n[S]\r\n"), "", "B", "2",
-         Bytes("; Kopf\r\nA=1\r\nB=2\r\n\r\n[S]\r\n")},
+         Bytes("; Kopf\r\nA=1\r\nB=2\r\n[S]\r\n"), Bytes("; Kopf\r\nA=1\r\nB=2\r\n\r\n[S]\r\n")},
         {"key without section in a new file", "", "", "B", "2", Bytes("B=2\r\n")},
     };
     for (const Case& c : cases) {
         WriteBytes(path_, c.before);
         file_.WriteString(c.section, c.key, c.value);
         EXPECT_EQ(ReadBytes(path_), c.barvik.value_or(c.windows)) << c.name;
+        WriteBytes(path_, c.windows);
+        EXPECT_EQ(file_.ReadString(c.section, c.key, "?"), c.windowsReads ? c.windowsReads : c.value) << c.name;
     }
 }
 
