@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemIniFile ini("Setting.Ini", bytes);
     StringList values;
     for (const char* section : {"Allgemein", "Com-Ports", "DeviceIDMapping", ""}) {
-        ini.ReadSectionValues(section, values);
+        ini.ReadSectionValues(section, SectionView::AsWritten, values);
+        ini.ReadSectionValues(section, SectionView::KeyValues, values);
         ini.ReadString(section, "Com1", "False");
     }
     ini.WriteString("Allgemein", "Sprache", "STD");

@@ -7,6 +7,7 @@
 #include "app/fSerialDevices.h"
 #include "download/DeviceMapping.h"
 #include "controls/QtText.h"
+#include "download/DeviceMapping.h"
 #include "platform/NameValueList.h"
 #include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
@@ -213,7 +214,7 @@ void TfmInidaten::FormCreate(tTranslate& translator)
         edLinearFileName->SetStringValue(ToQt(ReadLinearFileName()));
         cbAutoStart->setChecked(ReadSetting(kAutodownload));
         StringList mapping;
-        ReadGlobalSection(kDeviceMappingSection, mapping);
+        ReadDeviceMapping(mapping);
         for (const std::string& entry : mapping)
             liDeviceMapping->addItem(ToQt(entry));
         DiscardSettings(); // the dialog only looks; Speichern writes

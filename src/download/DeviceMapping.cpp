@@ -1,6 +1,8 @@
 #include "download/DeviceMapping.h"
 
 #include "platform/TextCompare.h"
+#include "settings/Config.h"
+#include "settings/MainSettings.h"
 
 #include <algorithm>
 
@@ -20,6 +22,8 @@ bool Names(const std::string& entry, std::size_t equals, const std::string& devi
 }
 
 } // namespace
+
+void ReadDeviceMapping(StringList& mapping) { ReadGlobalSection(kDeviceMappingSection, SectionView::KeyValues, mapping); }
 
 std::int32_t LookupPerson(const StringList& mapping, const std::string& deviceId)
 {

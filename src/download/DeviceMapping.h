@@ -17,6 +17,9 @@ inline constexpr std::int32_t kMaxPersonNumber = 999999;
 
 inline bool IsPersonNumber(std::int64_t number) { return number >= 1 && number <= kMaxPersonNumber; }
 
+// The device table of the open global settings file, as "ID=person" entries.
+void ReadDeviceMapping(StringList& mapping);
+
 // The person number mapped to the device ID ("1A2003F100B=42"; names without regard to case, the
 // first entry wins). kNoPerson when there is no entry, or its value is no person number (no integer,
 // or outside 1 to 999999).

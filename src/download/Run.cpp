@@ -1,8 +1,8 @@
 #include "download/Run.h"
 
+#include "download/DeviceMapping.h"
 #include "download/DownloadInfoLog.h"
 #include "download/SymbolReader.h"
-#include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
 
@@ -20,7 +20,7 @@ RunSettings ReadRunSettings()
     settings.linearFileName = ReadLinearFileName();
     settings.linearFileWriters = LocalSettingsWriters();
     settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
-    ReadGlobalSection(kDeviceMappingSection, settings.deviceMapping);
+    ReadDeviceMapping(settings.deviceMapping);
     ReadSetting(kDriverLibrary); // kept in the settings, as it always was; the driver is always the serial one
     return settings;
 }

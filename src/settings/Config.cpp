@@ -59,9 +59,9 @@ void WriteGlobalString(const std::string& section, const std::string& key, const
     IniWriteString(Global(), kShowError, section, key, value);
 }
 
-void ReadGlobalSection(const std::string& section, StringList& list)
+void ReadGlobalSection(const std::string& section, SectionView view, StringList& list)
 {
-    IniReadSection(Global(), kShowError, section, list);
+    IniReadSection(Global(), kShowError, section, view, list);
 }
 
 // The local file is written first, as it is the one a user more often cannot write; its old bytes are

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextUtils.h"
+#include "settings/IniFiles.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ void EraseLocalSection(const std::string& section);
 std::string ReadGlobalString(const std::string& section, const std::string& key, const std::string& defaultValue);
 bool ReadGlobalBool(const std::string& section, const std::string& key, bool defaultValue);
 void WriteGlobalString(const std::string& section, const std::string& key, const std::string& value);
-void ReadGlobalSection(const std::string& section, StringList& list);
+void ReadGlobalSection(const std::string& section, SectionView view, StringList& list);
 
 // Writes what has been written to the local file so far and replaces the global file's section by
 // the "name=value" entries: both files or neither. Throws Error naming the file that could not be

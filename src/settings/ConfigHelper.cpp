@@ -85,7 +85,8 @@ void IniDeleteKey(TCustomIniFile* file, const ErrorCallback&, const std::string&
         file->DeleteKey(section, key);
 }
 
-void IniReadSection(TCustomIniFile* file, const ErrorCallback&, const std::string& section, StringList& list)
+void IniReadSection(TCustomIniFile* file, const ErrorCallback&, const std::string& section, SectionView view,
+                    StringList& list)
 {
     list.clear();
     if (file == nullptr)
@@ -94,7 +95,7 @@ void IniReadSection(TCustomIniFile* file, const ErrorCallback&, const std::strin
         file->WriteString(section, "#", "#");
         file->DeleteKey(section, "#");
     }
-    file->ReadSectionValues(section, list);
+    file->ReadSectionValues(section, view, list);
 }
 
 } // namespace barvik

@@ -42,8 +42,8 @@ bool IniSectionExists(TCustomIniFile* file, const ErrorCallback& callback, const
 void IniEraseSection(TCustomIniFile* file, const ErrorCallback& callback, const std::string& section);
 void IniDeleteKey(TCustomIniFile* file, const ErrorCallback& callback, const std::string& section,
                   const std::string& key);
-// Fills the list with the section's "key=value" lines; a missing section is created empty.
+// Fills the list with the section's lines in the view asked for; a missing section is created empty.
 void IniReadSection(TCustomIniFile* file, const ErrorCallback& callback, const std::string& section,
-                    StringList& list);
+                    SectionView view, StringList& list);
 
 } // namespace barvik

@@ -29,7 +29,17 @@ IniText ReadIniText(const std::string& path)
 
 void WriteIniText(const std::string& path, IniText& text)
 {
-    ReplaceFileAtomically(path, IniTextBytes(text));
+    ReplaceTextFile(path, JoinLinesCrLf(text.lines), text.encoding);
+}
+
+std::string JoinedAroundEquals(std::string_view line)
+{
+    const std::string trimmed = Trim(line);
+    const std::size_t equals = trimmed.find('=');
+    if (equals == std::string::npos)
+        return trimmed;
+    const std::string_view view(trimmed);
+    return TrimRight(view.substr(0, equals)) + "=" + TrimLeft(view.substr(equals + 1));
 }
 
 bool ParseSectionHeader(std::string_view line, std::string& name)

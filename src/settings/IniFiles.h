@@ -7,7 +7,13 @@
 
 namespace barvik {
 
-// An open INI file. Section and key names match without regard to case.
+// How a whole section is read. AsWritten gives what the Windows profile functions give: each line of
+// the section that is neither blank nor a comment, blanks around its first "=" removed, values as
+// written (quotes kept, never cut), lines without "=" as they stand. KeyValues gives one "key=value"
+// line per line that names a key, its value as a read of that one key gives it.
+enum class SectionView { AsWritten, KeyValues };
+
+// An open INI file. Section and key names match without regard to case and to blanks at both ends.
 class TCustomIniFile {
 public:
     explicit TCustomIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -24,8 +30,8 @@ public:
     virtual bool SectionExists(const std::string& section) = 0;
     virtual void EraseSection(const std::string& section) = 0;
     virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
-    // One "key=value" line per key of the section, in file order.
-    virtual void ReadSectionValues(const std::string& section, StringList& values) = 0;
+    // The section's lines in the view asked for, in file order; none when there is no such section.
+    virtual void ReadSectionValues(const std::string& section, SectionView view, StringList& values) = 0;
 
 private:
     std::string fileName_;
@@ -47,8 +53,11 @@ std::string IniTextBytes(IniText& text);
 // "Datei "<path>" kann nicht gelesen werden. <reason>".
 IniText ReadIniText(const std::string& path);
 
-// Replaces the file atomically with the text's bytes. Throws FileError.
+// Replaces the file atomically with the text's bytes (see ReplaceTextFile). Throws FileError.
 void WriteIniText(const std::string& path, IniText& text);
+
+// The line trimmed, with the blanks around its first "=" removed.
+std::string JoinedAroundEquals(std::string_view line);
 
 // Recognises "[name]" as Windows does: after leading blanks a "[", and the name runs up to the
 // first "]" (trimmed); whatever follows that "]" is ignored.

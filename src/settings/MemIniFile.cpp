@@ -22,16 +22,11 @@ std::optional<std::string_view> KeyOf(std::string_view line)
 
 StringList::iterator FindKey(StringList& lines, const std::string& ident)
 {
+    const std::string name = Trim(ident);
     return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
         const auto key = KeyOf(line);
-        return key && SameText(*key, ident);
+        return key && SameText(*key, name);
     });
-}
-
-std::string JoinAroundEquals(std::string_view line)
-{
-    const std::size_t equals = line.find('=');
-    return TrimRight(line.substr(0, equals)) + "=" + TrimLeft(line.substr(equals + 1));
 }
 
 } // namespace
@@ -54,14 +49,15 @@ TMemIniFile::TMemIniFile(std::string fileName, const IniText& text) : TCustomIni
         if (ParseSectionHeader(line, name))
             sections_.push_back({name, {}});
         else if (!sections_.empty())
-            sections_.back().lines.push_back(KeyOf(line) ? JoinAroundEquals(line) : line);
+            sections_.back().lines.push_back(JoinedAroundEquals(line));
     }
 }
 
+bool TMemIniFile::Section::IsNamed(const std::string& asked) const { return SameText(name, Trim(asked)); }
+
 TMemIniFile::Section* TMemIniFile::FindSection(const std::string& name)
 {
-    const auto it = std::find_if(sections_.begin(), sections_.end(),
-                                 [&](const Section& s) { return SameText(s.name, name); });
+    const auto it = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return s.IsNamed(name); });
     return it == sections_.end() ? nullptr : &*it;
 }
 
@@ -79,12 +75,12 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
 {
     Section* s = FindSection(section);
     if (s == nullptr) {
-        sections_.push_back({section, {}});
+        sections_.push_back({Trim(section), {}});
         s = &sections_.back();
     }
     const auto line = FindKey(s->lines, ident);
     if (line == s->lines.end()) {
-        s->lines.push_back(ident + "=" + value);
+        s->lines.push_back(Trim(ident) + "=" + value);
         changed_ = true;
     } else if (std::string changedLine = line->substr(0, line->find('=')) + "=" + value; changedLine != *line) {
         *line = std::move(changedLine);
@@ -96,7 +92,7 @@ bool TMemIniFile::SectionExists(const std::string& section) { return FindSection
 
 void TMemIniFile::EraseSection(const std::string& section)
 {
-    if (std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); }) > 0)
+    if (std::erase_if(sections_, [&](const Section& s) { return s.IsNamed(section); }) > 0)
         changed_ = true;
 }
 
@@ -111,12 +107,20 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident
     }
 }
 
-void TMemIniFile::ReadSectionValues(const std::string& section, StringList& values)
+// The lines are kept as loaded: trimmed, blanks around "=" removed, comments gone.
+void TMemIniFile::ReadSectionValues(const std::string& section, SectionView view, StringList& values)
 {
     values.clear();
-    if (Section* s = FindSection(section))
-        std::copy_if(s->lines.begin(), s->lines.end(), std::back_inserter(values),
-                     [](const std::string& line) { return KeyOf(line).has_value(); });
+    Section* s = FindSection(section);
+    if (s == nullptr)
+        return;
+    if (view == SectionView::AsWritten)
+        values = s->lines;
+    else
+        std::copy_if(s->lines.begin(), s->lines.end(), std::back_inserter(values), [](const std::string& line) {
+            const auto key = KeyOf(line);
+            return key && !key->empty();
+        });
 }
 
 void TMemIniFile::UpdateFile()

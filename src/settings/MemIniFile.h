@@ -24,7 +24,7 @@ public:
     bool SectionExists(const std::string& section) override;
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& ident) override;
-    void ReadSectionValues(const std::string& section, StringList& values) override;
+    void ReadSectionValues(const std::string& section, SectionView view, StringList& values) override;
 
     // Replaces the file atomically with the image, unless nothing changed since it was loaded.
     // Throws Error "Datei "<path>" kann nicht erstellt werden. <reason>"; the file then keeps its
@@ -39,6 +39,7 @@ private:
     struct Section {
         std::string name;
         StringList lines;
+        bool IsNamed(const std::string& asked) const;
     };
     Section* FindSection(const std::string& name);
     std::vector<Section> sections_;

@@ -40,6 +40,14 @@ std::string LimitedToCharacters(const std::string& text, std::size_t count)
     return text.substr(0, pos);
 }
 
+// A stored value as a read of its key gives it.
+std::string ValueRead(const std::string& stored) { return LimitedToCharacters(Unquoted(stored), TIniFile::kMaxValueLength); }
+
+void EraseLines(StringList& lines, std::size_t first, std::size_t last)
+{
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
 } // namespace
 
 // Every key read goes to the file, but the file is parsed again only when it has changed since the
@@ -57,12 +65,14 @@ IniText TIniFile::Load() const
     return loaded_->text;
 }
 
-void TIniFile::Modify(const std::function<bool(StringList&)>& change) const
+void TIniFile::Modify(const std::function<void(StringList&)>& change) const
 {
     try {
         const ExclusiveFile lock(FileName()); // from the reread to the replace, against other writers
         IniText text = Load();
-        if (change(text.lines))
+        const StringList before = text.lines;
+        change(text.lines);
+        if (text.lines != before)
             WriteIniText(FileName(), text);
     } catch (const FileError&) {
         throw Error(FormatText("In %s kann nicht geschrieben werden", {FileName()}));
@@ -71,19 +81,19 @@ void TIniFile::Modify(const std::function<bool(StringList&)>& change) const
 
 TIniFile::SectionRange TIniFile::FindSection(const StringList& lines, const std::string& section)
 {
+    const std::string wanted = Trim(section);
     SectionRange range;
+    range.found = wanted.empty(); // the lines before the first header
     std::string name;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!ParseSectionHeader(lines[i], name))
             continue;
-        if (range.header != npos) {
+        if (range.found) {
             range.last = i;
             return range;
         }
-        if (SameText(name, section)) {
-            range.header = i;
-            range.first = i + 1;
-        }
+        if (SameText(name, wanted))
+            range = {true, i, i + 1, 0};
     }
     range.last = lines.size();
     return range;
@@ -91,7 +101,7 @@ TIniFile::SectionRange TIniFile::FindSection(const StringList& lines, const std:
 
 std::size_t TIniFile::FindKey(const StringList& lines, const SectionRange& range, const std::string& ident)
 {
-    if (range.header == npos)
+    if (!range.found)
         return npos;
     std::string name;
     std::string value;
@@ -99,6 +109,25 @@ std::size_t TIniFile::FindKey(const StringList& lines, const SectionRange& range
         if (SplitKeyLine(lines[i], name, value) && SameText(name, Trim(ident)))
             return i;
     return npos;
+}
+
+StringList TIniFile::SectionLines(const StringList& lines, const SectionRange& range, SectionView view)
+{
+    StringList values;
+    if (!range.found)
+        return values;
+    std::string name;
+    std::string value;
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        const std::string line = JoinedAroundEquals(lines[i]);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (view == SectionView::AsWritten)
+            values.push_back(line);
+        else if (SplitKeyLine(line, name, value))
+            values.push_back(name + "=" + ValueRead(value));
+    }
+    return values;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
@@ -111,43 +140,46 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     std::string name;
     std::string value;
     SplitKeyLine(lines[line], name, value);
-    return LimitedToCharacters(Unquoted(value), kMaxValueLength);
+    return ValueRead(value);
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
-    const std::string entry = Trim(ident) + "=" + Trim(value);
+    const std::string newValue = Trim(value);
     Modify([&](StringList& lines) {
         const SectionRange range = FindSection(lines, section);
         if (const std::size_t line = FindKey(lines, range, ident); line != npos) {
-            lines[line] = entry;
-        } else if (range.header != npos) {
+            std::string name;
+            std::string stored;
+            SplitKeyLine(lines[line], name, stored);
+            if (stored != newValue) // an equal value leaves the line as it is, spacing and all
+                lines[line] = name + "=" + newValue;
+        } else if (range.found) {
             std::size_t insertAt = range.last;
             while (insertAt > range.first && Trim(lines[insertAt - 1]).empty())
                 --insertAt;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Trim(ident) + "=" + newValue);
         } else {
             lines.push_back("[" + Trim(section) + "]");
-            lines.push_back(entry);
+            lines.push_back(Trim(ident) + "=" + newValue);
         }
-        return true;
     });
 }
 
 bool TIniFile::SectionExists(const std::string& section)
 {
-    return FindSection(Load().lines, section).header != npos;
+    const StringList lines = Load().lines;
+    const SectionRange range = FindSection(lines, section);
+    // The nameless section is there when it holds an entry.
+    return range.header != npos || !SectionLines(lines, range, SectionView::AsWritten).empty();
 }
 
 void TIniFile::EraseSection(const std::string& section)
 {
     Modify([&](StringList& lines) {
         const SectionRange range = FindSection(lines, section);
-        if (range.header == npos)
-            return false;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
-                    lines.begin() + static_cast<std::ptrdiff_t>(range.last));
-        return true;
+        if (range.found)
+            EraseLines(lines, range.Start(), range.last);
     });
 }
 
@@ -155,26 +187,25 @@ void TIniFile::ReplaceSection(const std::string& section, const StringList& entr
 {
     Modify([&](StringList& lines) {
         const SectionRange range = FindSection(lines, section);
-        if (range.header == npos && entries.empty())
-            return false;
-        if (range.header != npos)
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range.header),
-                        lines.begin() + static_cast<std::ptrdiff_t>(range.last));
+        if (range.found)
+            EraseLines(lines, range.Start(), range.last);
         if (entries.empty())
-            return true;
-        lines.push_back("[" + Trim(section) + "]");
-        const std::size_t first = lines.size();
+            return;
+        SectionRange written{true, npos, 0, 0}; // the nameless section stays at the top
+        if (!Trim(section).empty()) {
+            written.header = lines.size();
+            lines.push_back("[" + Trim(section) + "]");
+            written.first = written.last = lines.size();
+        }
         for (const std::string& entry : entries) {
             // A name given twice keeps its first place and its last value, as one write per key would.
             const std::string name = Trim(NamePart(entry));
             const std::string line = name + "=" + Trim(ValuePart(entry));
-            const SectionRange written{first - 1, first, lines.size()};
             if (const std::size_t at = FindKey(lines, written, name); at != npos)
                 lines[at] = line;
             else
-                lines.push_back(line);
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(written.last++), line);
         }
-        return true;
     });
 }
 
@@ -183,28 +214,18 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
     try {
         Modify([&](StringList& lines) {
             const std::size_t line = FindKey(lines, FindSection(lines, section), ident);
-            if (line == npos)
-                return false;
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
-            return true;
+            if (line != npos)
+                EraseLines(lines, line, line + 1);
         });
     } catch (const Error&) {
         // The system's profile functions ignore a refused delete; so does the program.
     }
 }
 
-void TIniFile::ReadSectionValues(const std::string& section, StringList& values)
+void TIniFile::ReadSectionValues(const std::string& section, SectionView view, StringList& values)
 {
-    values.clear();
     const StringList lines = Load().lines;
-    const SectionRange range = FindSection(lines, section);
-    if (range.header == npos)
-        return;
-    std::string name;
-    std::string value;
-    for (std::size_t i = range.first; i < range.last; ++i)
-        if (SplitKeyLine(lines[i], name, value))
-            values.push_back(name + "=" + LimitedToCharacters(Unquoted(value), kMaxValueLength));
+    values = SectionLines(lines, FindSection(lines, section), view);
 }
 
 } // namespace barvik

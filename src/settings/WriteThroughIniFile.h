@@ -9,13 +9,16 @@
 namespace barvik {
 
 // An INI file that every read and every write goes to at once, so other processes see a change
-// immediately. Blanks around names and values are ignored, a value in matching single or double
-// quotes is read without them, and a value read is at most 2047 characters long. A write replaces
-// the first matching key where it stands, or appends the key at the end of its section, or a new
+// immediately, and that reads and writes as the Windows profile functions do. Blanks around names
+// and values are ignored, a value in matching single or double quotes is read without them, and a
+// value read is at most 2047 characters long. The lines before the first section header are the
+// section with the empty name. A write replaces the value of the first matching key where it
+// stands, keeping the key's spelling, or appends the key at the end of its section, or a new
 // section at the end of the file; every other line (comments, blank lines, lines without "=")
-// survives. Each write replaces the file atomically, under a lock held from rereading the file to
-// the replace, so that processes writing the same file at once lose nothing of each other's; the
-// file keeps the encoding it was read in.
+// survives, and a write that changes nothing leaves the file untouched. Each write replaces the
+// file atomically, under a lock held from rereading the file to the replace, so that processes
+// writing the same file at once lose nothing of each other's; the file keeps the encoding it was
+// read in.
 class TIniFile : public TCustomIniFile {
 public:
     using TCustomIniFile::TCustomIniFile;
@@ -35,21 +38,25 @@ public:
     void ReplaceSection(const std::string& section, const StringList& entries);
     // A refused delete is ignored.
     void DeleteKey(const std::string& section, const std::string& ident) override;
-    void ReadSectionValues(const std::string& section, StringList& values) override;
+    void ReadSectionValues(const std::string& section, SectionView view, StringList& values) override;
 
 private:
-    // Lines [first, last) of a section's body; first is npos when there is no such section.
+    // Lines [first, last) of a section's body, after its header; the nameless section before the
+    // first header has none.
     struct SectionRange {
+        bool found = false;
         std::size_t header = std::string::npos;
         std::size_t first = 0;
         std::size_t last = 0;
+        std::size_t Start() const { return header == std::string::npos ? first : header; }
     };
     IniText Load() const;
-    // Rereads the file under the lock, lets change alter its lines and replaces the file when
-    // change returns true.
-    void Modify(const std::function<bool(StringList&)>& change) const;
+    // Rereads the file under the lock, lets change alter its lines and replaces the file when they
+    // changed.
+    void Modify(const std::function<void(StringList&)>& change) const;
     static SectionRange FindSection(const StringList& lines, const std::string& section);
     static std::size_t FindKey(const StringList& lines, const SectionRange& range, const std::string& ident);
+    static StringList SectionLines(const StringList& lines, const SectionRange& range, SectionView view);
 
     // What identifies the file's state on disk.
     struct FileStamp {

@@ -65,6 +65,14 @@ std::size_t TranslationsInFile(const std::string& fileName)
 
 std::string WrittenField(const std::string& text) { return QuoteCsvField(DecodeLineBreaks(text)); }
 
+std::string LanguageFileText(const StringList& keys, const StringList& translations)
+{
+    std::string content;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        content += WrittenField(keys[i]) + kSeparator + WrittenField(translations[i]) + "\r\n";
+    return content;
+}
+
 } // namespace
 
 TextFileEncoding ParseLanguageFile(std::string_view bytes, StringList& keys, StringList& translations)
@@ -76,10 +84,7 @@ TextFileEncoding ParseLanguageFile(std::string_view bytes, StringList& keys, Str
 
 std::string LanguageFileBytes(const StringList& keys, const StringList& translations, TextFileEncoding& encoding)
 {
-    std::string content;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        content += WrittenField(keys[i]) + kSeparator + WrittenField(translations[i]) + "\r\n";
-    return EncodeTextFile(content, encoding);
+    return EncodeTextFile(LanguageFileText(keys, translations), encoding);
 }
 
 
@@ -127,7 +132,7 @@ void WriteLanguageFile(const std::string& fileName, const StringList& keys, cons
     try {
         if (CountTranslations(translations) < TranslationsInFile(fileName))
             return;
-        ReplaceFileAtomically(fileName, LanguageFileBytes(keys, translations, encoding));
+        ReplaceTextFile(fileName, LanguageFileText(keys, translations), encoding);
     } catch (const Error&) {
         // A language file that cannot be written only loses the texts recorded in this run.
     }

@@ -103,9 +103,9 @@ TEST_F(ConfigHelperTest, ReadSectionCreatesAMissingSectionEmpty)
 {
     TMemIniFile& f = File("[DeviceIDMapping]\r\n1A2003F100B=42\r\nFF=7\r\n");
     StringList list{"stale"};
-    IniReadSection(&f, Recorder(), "deviceidmapping", list);
+    IniReadSection(&f, Recorder(), "deviceidmapping", SectionView::KeyValues, list);
     EXPECT_EQ(list, (StringList{"1A2003F100B=42", "FF=7"}));
-    IniReadSection(&f, Recorder(), "Neu", list);
+    IniReadSection(&f, Recorder(), "Neu", SectionView::KeyValues, list);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(f.SectionExists("Neu"));
     f.UpdateFile();
@@ -123,7 +123,7 @@ TEST_F(ConfigHelperTest, AbsentFileGivesDefaultsAndDoesNothing)
     IniEraseSection(nullptr, Recorder(), "A");
     IniDeleteKey(nullptr, Recorder(), "A", "K");
     EXPECT_FALSE(IniSectionExists(nullptr, Recorder(), "A"));
-    IniReadSection(nullptr, Recorder(), "A", list);
+    IniReadSection(nullptr, Recorder(), "A", SectionView::AsWritten, list);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(messages.empty());
 }

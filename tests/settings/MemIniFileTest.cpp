@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "settings/MemIniFile.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace barvik {
 namespace {
 
+using test::Bytes;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -73,15 +75,19 @@ TEST_F(MemIniFileTest, EncodingOfTheFileIsKept)
 {
     struct Case { const char* name; std::string in; std::string section; std::string value; std::string out; };
     const Case cases[] = {
-        {"UTF-8 from a Linux editor stays UTF-8", "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\n", "Com-Ger\xC3\xA4te",
-         "/dev/b", "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
+        {"UTF-8 from a Linux editor stays UTF-8 and gains the byte order mark",
+         "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\n", "Com-Ger\xC3\xA4te", "/dev/b",
+         "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
         {"Windows-1252 stays Windows-1252", "[Com-Ger\xE4te]\r\nCom31=/dev/a\r\n", "Com-Ger\xC3\xA4te", "/dev/b",
          "[Com-Ger\xE4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
         {"a letter Windows-1252 lacks makes the file UTF-8", "[Com-Ger\xE4te]\r\nCom31=/dev/a\r\n",
          "Com-Ger\xC3\xA4te", "/home/pawe\xC5\x82/s",
-         "[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/home/pawe\xC5\x82/s\r\n\r\n"},
+         "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/home/pawe\xC5\x82/s\r\n\r\n"},
         {"a byte order mark stays", "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\n", "Com-Ger\xC3\xA4te",
          "/dev/b", "\xEF\xBB\xBF[Com-Ger\xC3\xA4te]\r\nCom31=/dev/a\r\nCom32=/dev/b\r\n\r\n"},
+        {"UTF-16 stays UTF-16", Bytes("\xFF\xFE[\0A\0]\0\r\0\n\0" "C\0o\0m\0" "3\0" "1\0=\0x\0"), "A", "y",
+         Bytes("\xFF\xFE[\0A\0]\0\r\0\n\0" "C\0o\0m\0" "3\0" "1\0=\0x\0\r\0\n\0"
+               "C\0o\0m\0" "3\0" "2\0=\0y\0\r\0\n\0\r\0\n\0")},
         {"bytes that are no UTF-8 are Windows-1252", "[Com-Ger\xE4te]\r\nCom31=\xC3\xA4\xFF\r\n",
          "Com-Ger\xC3\xA4te", "/dev/b", "[Com-Ger\xE4te]\r\nCom31=\xC3\xA4\xFF\r\nCom32=/dev/b\r\n\r\n"},
     };
@@ -109,6 +115,23 @@ TEST_F(MemIniFileTest, SectionNameEndsAtTheFirstBracket)
     EXPECT_EQ(f.ReadString("A", "K", "?"), "1");
     EXPECT_EQ(f.ReadString("A", "L", "?"), "2"); // "x[B]" is no section header
     EXPECT_FALSE(f.SectionExists("B"));
+}
+
+TEST_F(MemIniFileTest, SectionsReadWholeAndNamedWithBlanks)
+{
+    WriteBytes(path_, "[ S ]\r\nID3=\"8\"\r\nfree text\r\n=v\r\n; c\r\nK = v\r\n");
+    TMemIniFile f(path_);
+    StringList values{"stale"};
+    f.ReadSectionValues(" s ", SectionView::AsWritten, values);
+    EXPECT_EQ(values, (StringList{"ID3=\"8\"", "free text", "=v", "K=v"}));
+    f.ReadSectionValues("S", SectionView::KeyValues, values);
+    EXPECT_EQ(values, (StringList{"ID3=\"8\"", "K=v"}));
+    f.ReadSectionValues("T", SectionView::AsWritten, values);
+    EXPECT_TRUE(values.empty());
+    f.WriteString(" S ", " k ", "w");
+    f.WriteString(" T ", " A ", "1");
+    EXPECT_EQ(f.ReadString("t", "a", "?"), "1");
+    EXPECT_EQ(f.Bytes(), "[S]\r\nID3=\"8\"\r\nfree text\r\n=v\r\nK=w\r\n\r\n[T]\r\nA=1\r\n\r\n");
 }
 
 TEST_F(MemIniFileTest, ReadsFirstOfDuplicatesWithoutRegardToCase)

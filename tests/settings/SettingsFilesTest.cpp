@@ -332,7 +332,7 @@ TEST_F(SettingsFilesTest, ProgramRunLeavesBothFilesAsExpected)
     EXPECT_TRUE(ReadLocalBool("Com-Ports", "Com1", false));
     EXPECT_FALSE(ReadLocalBool("Com-Ports", "Com2", false));
     StringList mapping;
-    ReadGlobalSection("DeviceIDMapping", mapping);
+    ReadGlobalSection("DeviceIDMapping", SectionView::KeyValues, mapping);
     EXPECT_EQ(mapping, (StringList{"1A2003F100B=42", "FF=7"}));
     EXPECT_EQ(ReadGlobalString("Allgemein", "DLL", "Csp2.dll"), "Csp2.dll");
     WriteLocalString("Linear", "FileName", prog_ + "Linear.txt");

@@ -33,7 +33,7 @@ TEST_F(WriteThroughIniFileTest, ReadsLikeTheProfileFunctions)
     for (const Case& c : cases)
         EXPECT_EQ(file_.ReadString(c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
     StringList values;
-    file_.ReadSectionValues("deviceidmapping", values);
+    file_.ReadSectionValues("deviceidmapping", SectionView::KeyValues, values);
     EXPECT_EQ(values, (StringList{"1a2003f100b=42"}));
 }
 
@@ -49,9 +49,9 @@ TEST_F(WriteThroughIniFileTest, WritesKeepTheEncodingOfTheFile)
 {
     struct Case { const char* name; std::string in; std::string value; std::string out; };
     const Case cases[] = {
-        {"UTF-8", "[Ger\xC3\xA4te]\r\n", "\xC3\xBC", "[Ger\xC3\xA4te]\r\nK=\xC3\xBC\r\n"},
+        {"UTF-8", "[Ger\xC3\xA4te]\r\n", "\xC3\xBC", "\xEF\xBB\xBF[Ger\xC3\xA4te]\r\nK=\xC3\xBC\r\n"},
         {"Windows-1252", "[Ger\xE4te]\r\n", "\xC3\xBC", "[Ger\xE4te]\r\nK=\xFC\r\n"},
-        {"Windows-1252 lacking the letter", "[Ger\xE4te]\r\n", "\xC5\x82", "[Ger\xC3\xA4te]\r\nK=\xC5\x82\r\n"},
+        {"Windows-1252 lacking the letter", "[Ger\xE4te]\r\n", "\xC5\x82", "\xEF\xBB\xBF[Ger\xC3\xA4te]\r\nK=\xC5\x82\r\n"},
     };
     for (const Case& c : cases) {
         WriteBytes(path_, c.in);
@@ -75,7 +75,7 @@ TEST_F(WriteThroughIniFileTest, WritesReplaceInPlaceAppendToSectionOrAddSection)
     file_.WriteString("A", "New", "n");
     file_.WriteString("C", "X", "\xC3\xA4"); // "ä"
     EXPECT_EQ(ReadBytes(path_),
-              "; Kommentar\r\n[A]\r\nk=2\r\nfree line\r\nNew=n\r\n\r\n[B]\r\nM=3\r\n[C]\r\nX=\xE4\r\n");
+              "; Kommentar\r\n[A]\r\nK=2\r\nfree line\r\nNew=n\r\n\r\n[B]\r\nM=3\r\n[C]\r\nX=\xE4\r\n");
 }
 
 TEST_F(WriteThroughIniFileTest, DeleteAndEraseLeaveOtherLines)
@@ -141,7 +141,7 @@ TEST_F(WriteThroughIniFileTest, TwoProcessesWritingAtOnceLoseNothing)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     StringList values;
-    file_.ReadSectionValues("DeviceIDMapping", values);
+    file_.ReadSectionValues("DeviceIDMapping", SectionView::KeyValues, values);
     EXPECT_EQ(values.size(), 2u * kKeysEach);
 }
 

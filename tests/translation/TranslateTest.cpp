@@ -1,5 +1,6 @@
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 #include "translation/Translate.h"
 
@@ -9,6 +10,7 @@
 namespace barvik {
 namespace {
 
+using test::Bytes;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -127,11 +129,13 @@ TEST_F(TranslateTest, FileEncodingIsKept)
 {
     struct Case { const char* name; std::string in; std::string newText; std::string out; };
     const Case cases[] = {
-        {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e;Gr\xC3\xA9" "etings\n", "Schlie\xC3\x9F" "en",
-         "Gr\xC3\xBC\xC3\x9F" "e;Gr\xC3\xA9" "etings\r\nSchlie\xC3\x9F" "en;\"\"\r\n"},
+        {"UTF-8 gains the byte order mark", "Gr\xC3\xBC\xC3\x9F" "e;Gr\xC3\xA9" "etings\n", "Schlie\xC3\x9F" "en",
+         "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e;Gr\xC3\xA9" "etings\r\nSchlie\xC3\x9F" "en;\"\"\r\n"},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e;G\r\n", "Neu",
          "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e;G\r\nNeu;\"\"\r\n"},
         {"Windows-1252", "Gr\xFC\xDF" "e;G\r\n", "Schlie\xC3\x9F" "en", "Gr\xFC\xDF" "e;G\r\nSchlie\xDF" "en;\"\"\r\n"},
+        {"UTF-16 big-endian", Bytes("\xFE\xFF\0G\0r\0\xFC\0\xDF\0" "e\0;\0G\0\r\0\n"), "N",
+         Bytes("\xFE\xFF\0G\0r\0\xFC\0\xDF\0" "e\0;\0G\0\r\0\n\0N\0;\0\"\0\"\0\r\0\n")},
     };
     for (const Case& c : cases) {
         WriteBytes(Form(), c.in);
@@ -266,7 +270,7 @@ TEST_F(TranslateTest, SavingRewritesTheCanonicalFormAndIgnoresAFailedWrite)
 TEST_F(TranslateTest, MalformedFilesNeverStopTheProgram)
 {
     const std::string inputs[] = {
-        "\"unmatched;quote\r\nA;B\r\n", std::string("A\0;\0B\r\n\0\0\0", 10), std::string(1 << 20, 'x') + ";y\r\n",
+        "\"unmatched;quote\r\nA;B\r\n", Bytes("A\0;\0B\r\n\0\0\0"), std::string(1 << 20, 'x') + ";y\r\n",
         "\x81\x8D\x8F;\x90\x9D\r\n", "\r\r\r;;;\n\n\n", "\"\"\"\"\"",
     };
     for (const std::string& input : inputs) {
