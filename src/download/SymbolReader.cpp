@@ -283,7 +283,7 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
             NotifyReadFailure(visit, visit.count);
         return;
     }
-    NotifyBatteryLow(link, visit.id, visit.output);
+    visit.batteryTold = NotifyBatteryLow(link, visit.id, visit.output);
     visit.person = LookupPerson(DeviceMapping, visit.id);
     if (visit.person == kNoPerson) {
         visit.output.Tell(FormatText(texts_.unmapped, {visit.id}));
@@ -331,9 +331,9 @@ void TSymbolReader::Commit(PortVisit& visit)
 
 // Once the lines are on the disk the scans are delivered, and the clear follows at once: the raw log,
 // which a clerk's file in Log/ can make fail, comes after it and can only cost a warning, never a
-// second delivery. A clear that the scanner does not acknowledge keeps the lines: the scans may or
-// may not be gone, and taking the lines back could lose them; the user is told that they may arrive
-// once more.
+// second delivery. A clear that the driver could not confirm keeps the lines: the scans may or may
+// not be gone, and taking the lines back could lose them; the user is told that they may arrive once
+// more. The clock's answers may show a low battery that the scans did not.
 void TSymbolReader::FinishScanner(PortVisit& visit) const
 {
     if (!visit.mapped)
@@ -349,6 +349,8 @@ void TSymbolReader::FinishScanner(PortVisit& visit) const
             visit.output.Tell(FormatText(texts_.notCleared, {std::to_string(visit.person), std::to_string(visit.port)}));
     }
     SetDeviceClock(*visit.link, visit.output);
+    if (!visit.batteryTold)
+        visit.batteryTold = NotifyBatteryLow(*visit.link, visit.id, visit.output);
     visit.output.EndLog();
 }
 
