@@ -79,9 +79,10 @@ private:
         cs1504::Bytes frame;
     };
 
-    // How the line stands after the last exchange: in step (a whole answer came), silent (not a byte
-    // came), unsettled (an answer broke off or was refused: more bytes may follow), or babbling (it
-    // was never quiet long enough to send again: every later exchange fails at once).
+    // How the line stands after the last exchange: in step (a whole answer came), silent (no answer
+    // began, though noise may have come), unsettled (an answer broke off or was refused: more of it
+    // may follow), or babbling (never quiet long enough to send again: every later exchange fails
+    // at once).
     enum class LineState { InStep, Silent, Unsettled, Babbling };
 
     // settleBy: by when the line must be quiet before the request; default: within an answer's time.

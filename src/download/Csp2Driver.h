@@ -75,7 +75,7 @@ inline constexpr std::int32_t kPortCannotConfigure = -4;  // the device refused 
 inline constexpr std::int32_t kPortAccessDenied = -5;     // no permission (group dialout?)
 // Results of the other operations.
 inline constexpr std::int32_t kScannerNoAnswer = -10;     // silent, asleep or unplugged: not a byte came
-inline constexpr std::int32_t kScannerBadAnswer = -11;    // bytes that cannot be the answer (garbage, overlong)
+inline constexpr std::int32_t kScannerBadAnswer = -11;    // bytes that cannot be the answer (garbage, overlong), or a line never quiet
 inline constexpr std::int32_t kPortNotOpen = -12;
 inline constexpr std::int32_t kNoSuchPacket = -13;
 inline constexpr std::int32_t kPortWriteFailed = -14;
