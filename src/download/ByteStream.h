@@ -25,8 +25,6 @@ public:
     // Waits until at least one byte has come or the deadline has passed; the number of bytes read,
     // 0 when none came in time, negative when the line itself failed.
     virtual std::ptrdiff_t Read(std::span<std::uint8_t> buffer, TimePoint deadline) = 0;
-    // Drops the bytes that have come but were not read.
-    virtual void DropInput() = 0;
     // Drops DTR for a moment and raises it again, for cradles that wake a scanner on that line;
     // nothing where the line has no DTR.
     virtual void PulseDtr() = 0;

@@ -25,6 +25,8 @@ inline constexpr std::uint8_t kSetTime = 0x09;
 inline constexpr std::uint8_t kGetTime = 0x0A;
 
 inline constexpr std::uint8_t kAcknowledge = 0x06;
+// Where an answer should start: the scanner does not take the command (NAK).
+inline constexpr std::uint8_t kRefusal = 0x15;
 inline constexpr std::uint8_t kStartOfText = 0x02;
 inline constexpr std::uint8_t kStatusNormal = 0;
 inline constexpr std::uint8_t kStatusBatteryLow = 22;

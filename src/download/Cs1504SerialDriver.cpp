@@ -1,118 +1,32 @@
 #include "download/Cs1504SerialDriver.h"
 
-#include "platform/DiagnosticLog.h"
-
-#include <algorithm>
-
 namespace barvik {
 
 Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver, Cs1504Timing timing)
-    : resolver_(std::move(resolver)), timing_(timing)
+    : Cs1504Driver(timing), resolver_(std::move(resolver))
 {
 }
 
 Cs1504SerialDriver::~Cs1504SerialDriver() { Close(); }
 
-std::int32_t Cs1504SerialDriver::csp2Init(std::int32_t port)
+std::int32_t Cs1504SerialDriver::OpenLine(std::int32_t port, Line& line)
 {
-    Close();
     const PortDevice device = resolver_ ? resolver_(port) : PortDevice();
     if (device.path.empty())
         return kPortNoSuchDevice;
     if (const std::int32_t result = port_.Open(device.path); result != 0)
         return result;
-    Cs1504Timing timing = timing_;
-    timing.wakeUpTime = device.wakeUpTime.value_or(timing_.wakeUpTime);
-    // The wire trace: with the diagnostic log switched on, one line per frame, so that a user can
-    // send us what a cradle said.
-    const std::string prefix = "Port_" + std::to_string(port) + "_";
-    session_.emplace(port_, [] { return std::chrono::steady_clock::now(); }, timing,
-                     [prefix](const std::string& what, const std::string& text) {
-                         CodeSite().SendNamedValue(prefix + what, text);
-                     });
-    session_->SetReceiveProgress(progress_);
-    session_->SetStop(stop_);
+    line.stream = &port_;
+    line.clock = [] { return std::chrono::steady_clock::now(); };
+    line.wakeUpTime = device.wakeUpTime;
     return 0;
 }
 
-void Cs1504SerialDriver::Close()
-{
-    session_.reset();
-    port_.Close();
-}
-
-std::int32_t Cs1504SerialDriver::csp2WakeUp() { return session_ ? session_->WakeUp() : kPortNotOpen; }
-
-std::int32_t Cs1504SerialDriver::csp2DataAvailable() { return session_ ? session_->FetchScans() : kPortNotOpen; }
-
-std::int32_t Cs1504SerialDriver::csp2ReadData() { return csp2DataAvailable(); }
-
-std::int32_t Cs1504SerialDriver::csp2GetDeviceId(std::span<std::uint8_t> buffer)
-{
-    std::array<std::uint8_t, cs1504::kDeviceIdLength> id{};
-    const std::int32_t result = session_ ? session_->DeviceId(id) : kPortNotOpen;
-    if (result != 0)
-        return result;
-    std::fill(buffer.begin(), buffer.end(), 0);
-    std::copy_n(id.begin(), std::min(buffer.size(), id.size()), buffer.begin());
-    return 0;
-}
-
-std::int32_t Cs1504SerialDriver::csp2GetPacket(std::span<std::uint8_t> buffer, std::int32_t index)
-{
-    const cs1504::Bytes* scan = session_ && index >= 0 ? session_->Scan(static_cast<std::size_t>(index)) : nullptr;
-    if (scan == nullptr || scan->size() > buffer.size())
-        return kNoSuchPacket;
-    std::copy(scan->begin(), scan->end(), buffer.begin());
-    return static_cast<std::int32_t>(scan->size());
-}
-
-std::int32_t Cs1504SerialDriver::csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text)
-{
-    cs1504::WriteTimeStampText(packedTime, text);
-    return 0;
-}
-
-std::int32_t Cs1504SerialDriver::csp2ClearData() { return session_ ? session_->ClearScans() : kPortNotOpen; }
-
-std::int32_t Cs1504SerialDriver::csp2SetTime(std::span<const std::uint8_t, 6> time)
-{
-    return session_ ? session_->SetClock(time) : kPortNotOpen;
-}
-
-std::int32_t Cs1504SerialDriver::csp2Restore()
-{
-    if (!session_)
-        return kPortNotOpen;
-    session_->PowerDown();
-    Close();
-    return 0;
-}
-
-std::int32_t Cs1504SerialDriver::csp2GetStatus() { return session_ ? session_->Status() : kPortNotOpen; }
-
-std::int32_t Cs1504SerialDriver::csp2GetTime(std::span<std::uint8_t, 6> time)
-{
-    return session_ ? session_->GetClock(time) : kPortNotOpen;
-}
-
-void Cs1504SerialDriver::SetReceiveProgress(ReceiveProgress progress)
-{
-    progress_ = std::move(progress);
-    if (session_)
-        session_->SetReceiveProgress(progress_);
-}
-
-void Cs1504SerialDriver::SetStop(std::stop_token stop)
-{
-    stop_ = std::move(stop);
-    if (session_)
-        session_->SetStop(stop_);
-}
+void Cs1504SerialDriver::CloseLine() { port_.Close(); }
 
 std::unique_ptr<Csp2Driver> Cs1504SerialDriver::NewConnection() const
 {
-    return std::make_unique<Cs1504SerialDriver>(resolver_, timing_);
+    return std::make_unique<Cs1504SerialDriver>(resolver_, Timing());
 }
 
 } // namespace barvik

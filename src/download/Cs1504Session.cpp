@@ -11,8 +11,10 @@ namespace {
 using namespace std::chrono;
 using TimePoint = ByteStream::TimePoint;
 
-// A line counts as quiet once no byte has come for this long: some forty byte times.
-constexpr milliseconds kQuietLine{50};
+// How many inter-byte times an answer may pause in all.
+constexpr int kPausesPerAnswer = 10;
+// How much of the bytes skipped or drained goes into the wire trace.
+constexpr std::size_t kTracedNoise = 64;
 // How far the time a scanner confirms after set time may stray from the time sent: its clock may
 // have ticked on, and a scanner may confirm a little differently.
 constexpr seconds kSetTimeTolerance{5};
@@ -26,10 +28,31 @@ steady_clock::duration WireTime(std::size_t bytes)
 // An answer came but could not be used: worth one more try once the line is quiet.
 bool IsBroken(std::int32_t result)
 {
-    return result == kScannerBadAnswer || result == kScannerWrongChecksum || result == kScannerAnswerCut;
+    return result == kScannerBadAnswer || result == kScannerWrongChecksum || result == kScannerAnswerCut ||
+           result == kScannerRefused;
 }
 
 std::string ClockText(const DateTimeParts& time) { return FormatDateTime("dd.mm.yyyy hh:nn:ss", time); }
+
+// Bytes that were no answer, for the wire trace: how many, and the first of them.
+class Noise {
+public:
+    void Add(std::span<const std::uint8_t> bytes)
+    {
+        count_ += bytes.size();
+        const std::size_t kept = std::min(bytes.size(), kTracedNoise - std::min(kTracedNoise, first_.size()));
+        first_.insert(first_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+    }
+    bool Empty() const { return count_ == 0; }
+    std::string Text() const
+    {
+        return std::to_string(count_) + " Bytes: " + cs1504::HexText(first_) + (count_ > first_.size() ? " ..." : "");
+    }
+
+private:
+    std::size_t count_ = 0;
+    cs1504::Bytes first_;
+};
 
 } // namespace
 
@@ -38,35 +61,84 @@ Cs1504Session::Cs1504Session(ByteStream& line, SessionClock clock, Cs1504Timing 
 {
 }
 
+steady_clock::duration Cs1504Session::PauseAllowance() const { return kPausesPerAnswer * timing_.interByteTime; }
+
 Cs1504Session::Answer Cs1504Session::Exchange(std::uint8_t command, std::span<const std::uint8_t> data,
-                                              milliseconds wait)
+                                              milliseconds wait, std::optional<TimePoint> settleBy)
 {
-    const TimePoint requested = clock_();
-    line_.DropInput(); // what came late for an earlier command must not start this answer
+    if (!SettleLine(command, settleBy.value_or(clock_() + timing_.answerTimeout + PauseAllowance())))
+        return {kScannerBadAnswer, {}};
+    const TimePoint start = clock_();
     const cs1504::Bytes request = cs1504::BuildFrame(command, data);
-    if (const std::int32_t result = line_.Write(request, requested + wait + WireTime(request.size())); result != 0)
+    if (const std::int32_t result = line_.Write(request, start + wait + WireTime(request.size())); result != 0)
         return {result, {}};
     trace_("gesendet", cs1504::HexText(request));
 
     Answer answer;
-    answer.result = ReceiveAnswer(command, requested + WireTime(request.size()), wait, answer.frame);
+    answer.result = ReceiveAnswer(command, start + WireTime(request.size()), wait, answer.frame);
     if (!answer.frame.empty())
         trace_("empfangen", cs1504::HexText(answer.frame));
+    // An answer that never began, even with noise on the line, leaves nothing of it to come but
+    // the whole answer, late.
+    lastCommand_ = command;
+    lineState_ = answer.result == 0        ? LineState::InStep
+                 : answer.frame.empty()    ? LineState::Silent
+                                           : LineState::Unsettled;
     if (answer.result != 0)
         answer.frame.clear();
     return answer;
 }
 
-// Reads until the bytes hold a whole answer, show that they cannot be one, or the answer's deadline
-// passes. The deadline is fixed by the request and the answer's length as far as it is known, never
-// by the time of the last byte, so that no stream of bytes holds the line for longer. The scans of a
-// get-barcodes answer are reported as they come whole; only the whole answer counts, though.
+// Before a command the line must be in step: what came unasked is read and dropped, and after an
+// exchange that did not end in a whole answer, or when such bytes came, the line must first be
+// quiet for the inter-byte time, so that the tail of an old answer can never be read as the new
+// one. A silent scanner asked the same again needs no wait: a late answer answers both. False, and
+// babbling from then on, when the line cannot be quiet by settleBy.
+bool Cs1504Session::SettleLine(std::uint8_t command, TimePoint settleBy)
+{
+    if (lineState_ == LineState::Babbling)
+        return false;
+    bool mustWait = lineState_ == LineState::Unsettled || (lineState_ == LineState::Silent && command != lastCommand_);
+    TimePoint quietFrom = lineState_ == LineState::Silent ? clock_() : lastByteAt_;
+    Noise drained;
+    std::uint8_t buffer[4096];
+    for (TimePoint until = clock_();;) { // at first only what has come already
+        const std::ptrdiff_t got = line_.Read(buffer, until);
+        if (got > 0) {
+            drained.Add(std::span(buffer, static_cast<std::size_t>(got)));
+            quietFrom = lastByteAt_ = clock_();
+            mustWait = true;
+        } else if (got < 0 || !mustWait || clock_() >= quietFrom + timing_.interByteTime) {
+            break; // a line that failed fails the request
+        }
+        until = quietFrom + timing_.interByteTime;
+        if (until > settleBy) {
+            lineState_ = LineState::Babbling;
+            break;
+        }
+    }
+    if (!drained.Empty())
+        trace_("verworfen", drained.Text());
+    return lineState_ != LineState::Babbling;
+}
+
+// Reads until the bytes hold a whole answer, show that they cannot be one, or time runs out: the
+// first byte by the answer time after the request, each further one within the inter-byte time of
+// the last, all of them within the answer's bound, which grows with the length the bytes tell.
+// Bytes that cannot start an answer are skipped, and so are any behind it. The scans of a get-barcodes answer are reported
+// as they come whole; only the whole answer counts, though.
 std::int32_t Cs1504Session::ReceiveAnswer(std::uint8_t command, TimePoint requested, milliseconds wait,
                                           cs1504::Bytes& received)
 {
     std::uint8_t buffer[4096];
     cs1504::RecordWalk records;
     std::size_t reported = 0;
+    Noise skipped;
+    const auto result = [&](std::int32_t code) {
+        if (!skipped.Empty())
+            trace_("ignoriert", skipped.Text());
+        return code;
+    };
     for (;;) {
         const cs1504::FrameCheck check = cs1504::CheckAnswer(command, received, records);
         if (const std::size_t whole = records.WholeRecords(received.size()); whole > reported && progress_) {
@@ -74,51 +146,54 @@ std::int32_t Cs1504Session::ReceiveAnswer(std::uint8_t command, TimePoint reques
             progress_(static_cast<std::int32_t>(whole));
         }
         switch (check.state) {
-        case cs1504::FrameState::Complete: received.resize(check.length); return 0;
-        case cs1504::FrameState::Invalid: return kScannerBadAnswer;
-        case cs1504::FrameState::WrongCrc: return kScannerWrongChecksum;
+        case cs1504::FrameState::Complete:
+            skipped.Add(std::span(received).subspan(check.length)); // came behind it in the same piece
+            received.resize(check.length);
+            return result(0);
+        case cs1504::FrameState::Invalid: return result(kScannerBadAnswer);
+        case cs1504::FrameState::WrongCrc: return result(kScannerWrongChecksum);
         case cs1504::FrameState::Incomplete: break;
         }
-        const TimePoint deadline = requested + wait + WireTime(check.length);
-        const std::ptrdiff_t got = clock_() < deadline ? line_.Read(buffer, deadline) : -1;
-        if (got < 0)
-            return received.empty() ? kScannerNoAnswer : kScannerAnswerCut;
-        received.insert(received.end(), buffer, buffer + got);
-    }
-}
-
-// Reads and drops bytes until none has come for a while; false when the line is still busy at the
-// deadline. Sending again while an old answer still streams would put every later exchange out of
-// step.
-bool Cs1504Session::AwaitQuietLine(TimePoint deadline)
-{
-    std::uint8_t buffer[4096];
-    for (;;) {
-        const TimePoint quietAt = clock_() + kQuietLine;
-        if (quietAt > deadline)
-            return false;
-        const std::ptrdiff_t got = line_.Read(buffer, quietAt);
-        if (got < 0)
-            return false;
-        if (got == 0 && clock_() >= quietAt)
-            return true;
+        const TimePoint deadline =
+            received.empty() ? requested + wait
+                             : std::min(lastByteAt_ + timing_.interByteTime,
+                                        requested + wait + PauseAllowance() + WireTime(check.length));
+        const std::ptrdiff_t got = clock_() < deadline ? line_.Read(buffer, deadline) : 0;
+        if (got <= 0) {
+            if (!received.empty())
+                return result(kScannerAnswerCut);
+            return result(skipped.Empty() ? kScannerNoAnswer : kScannerBadAnswer);
+        }
+        lastByteAt_ = clock_();
+        std::span<const std::uint8_t> bytes(buffer, static_cast<std::size_t>(got));
+        if (received.empty()) {
+            const auto start = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
+                return byte == cs1504::kAcknowledge || byte == cs1504::kRefusal;
+            });
+            skipped.Add(bytes.first(static_cast<std::size_t>(start - bytes.begin())));
+            bytes = bytes.subspan(static_cast<std::size_t>(start - bytes.begin()));
+        }
+        received.insert(received.end(), bytes.begin(), bytes.end());
+        if (!received.empty() && received.front() == cs1504::kRefusal)
+            return result(kScannerRefused);
     }
 }
 
 // A sleeping scanner does not answer its first interrogates. A scanner that answers with broken
-// bytes is tried again once it has finished them.
+// bytes is tried again once the line has been quiet, as long as that is within the wake-up time.
 std::int32_t Cs1504Session::WakeUp()
 {
     if (wakeUp_)
         return *wakeUp_;
     line_.PulseDtr();
     const TimePoint giveUp = clock_() + timing_.wakeUpTime;
-    Answer answer;
+    Answer answer{kScannerBadAnswer, {}};
     for (;;) {
-        answer = Exchange(cs1504::kInterrogate, {}, timing_.wakeUpAnswerWait);
+        Answer next = Exchange(cs1504::kInterrogate, {}, timing_.wakeUpAnswerWait, giveUp);
+        if (lineState_ == LineState::Babbling)
+            break; // not quiet in time to ask again: the last answer stands
+        answer = std::move(next);
         if (answer.result == 0 || answer.result == kPortWriteFailed || clock_() >= giveUp || stop_.stop_requested())
-            break;
-        if (IsBroken(answer.result) && !AwaitQuietLine(giveUp))
             break;
     }
     if (answer.result == 0) {
@@ -154,9 +229,11 @@ std::int32_t Cs1504Session::FetchScans()
         if (const std::int32_t result = WakeUp(); result != 0)
             return result;
         std::int32_t result = ReadScans();
-        // One more try for an answer that broke on the way, once the line is quiet again.
-        if (IsBroken(result) && AwaitQuietLine(clock_() + timing_.answerTimeout))
-            result = ReadScans();
+        // One more try for an answer that broke on the way, once the line is quiet again; a line that
+        // never is keeps the first failure.
+        if (IsBroken(result))
+            if (const std::int32_t again = ReadScans(); lineState_ != LineState::Babbling)
+                result = again;
         if (result != 0)
             return result;
     }
@@ -190,10 +267,35 @@ std::int32_t Cs1504Session::ClearScans()
 {
     if (const std::int32_t result = WakeUp(); result != 0)
         return result;
-    const Answer answer = Exchange(cs1504::kClearBarcodes, {}, timing_.answerTimeout);
-    if (answer.result == 0)
+    const std::int32_t result = Exchange(cs1504::kClearBarcodes, {}, timing_.answerTimeout).result;
+    if (result == 0)
         scans_.reset();
-    return answer.result;
+    return result == 0 || result == kPortWriteFailed || !scans_ ? result : SettleClear(result);
+}
+
+// The scanner may or may not have cleared: it is asked what it holds now.
+std::int32_t Cs1504Session::SettleClear(std::int32_t unconfirmed)
+{
+    const std::vector<cs1504::Bytes> committed = std::move(*scans_);
+    const auto committedId = deviceId_;
+    scans_.reset();
+    if (FetchScans() < 0) {
+        trace_("Loeschen_geprueft", "Scanner nicht lesbar");
+        return unconfirmed;
+    }
+    if (scans_->empty()) {
+        trace_("Loeschen_geprueft", "keine Scans mehr: gelöscht");
+        return 0;
+    }
+    if (*scans_ != committed || deviceId_ != committedId) {
+        trace_("Loeschen_geprueft", std::to_string(scans_->size()) + " andere Scans: nicht gelöscht");
+        return unconfirmed;
+    }
+    trace_("Loeschen_geprueft", "dieselben Scans: Löschen wiederholt");
+    const std::int32_t result = Exchange(cs1504::kClearBarcodes, {}, timing_.answerTimeout).result;
+    if (result == 0)
+        scans_.reset();
+    return result;
 }
 
 // The clock bytes of a set-time or get-time answer: 06, then the six bytes. A clock second that

@@ -21,15 +21,19 @@ inline constexpr std::chrono::milliseconds kDefaultWakeUpTime{2000};
 // How long the session waits for the scanner. The defaults are those for a scanner in its cradle;
 // tests pass shorter ones.
 struct Cs1504Timing {
-    // Every answer has one deadline, counted from its request: this much time, plus the time its
-    // bytes take on the wire as far as the answer tells its length (a get-barcodes answer of a full
-    // scanner takes seconds). A silent scanner thus costs this much, an endless answer at most the
-    // wire time of the longest frame on top.
+    // The first byte of an answer must come within this much time of its request (plus the request's
+    // own wire time). A silent scanner thus costs this much.
     std::chrono::milliseconds answerTimeout{2000};
     // A sleeping scanner is woken by interrogating it again and again, each time waiting this long
     // for an answer, until it answers or the wake-up time has passed.
     std::chrono::milliseconds wakeUpTime = kDefaultWakeUpTime;
     std::chrono::milliseconds wakeUpAnswerWait{250};
+    // An answer that has begun fails for lack of bytes only once none has come for this long, and a
+    // line counts as quiet only then. USB serial adapters hand bytes on in pieces and a busy scanner
+    // pauses between them: pauses of one and a half seconds have been seen. In all, an answer may
+    // take its answer time, ten such pauses and the wire time of its bytes as far as they tell its
+    // length; an endless answer is cut there, or at the longest frame.
+    std::chrono::milliseconds interByteTime{2000};
 };
 
 // One conversation with a CS1504 over a byte stream, from waking it to powering it down: each
@@ -38,7 +42,9 @@ struct Cs1504Timing {
 // driver's negative error codes.
 class Cs1504Session {
 public:
-    // Receives the wire trace: what ("gesendet", "empfangen", "Zeit_abweichend") and its text.
+    // Receives the wire trace: what ("gesendet", "empfangen", "ignoriert" for bytes around an
+    // answer that are none of it, "verworfen" for bytes drained from the line between exchanges,
+    // "Loeschen_geprueft", "Zeit_abweichend") and its text.
     using TraceSink = std::function<void(const std::string& what, const std::string& text)>;
 
     Cs1504Session(ByteStream& line, SessionClock clock, Cs1504Timing timing, TraceSink trace);
@@ -57,6 +63,9 @@ public:
     std::int32_t FetchScans();
     // Scan index whole, length byte first, once fetched; nullptr for no such scan.
     const cs1504::Bytes* Scan(std::size_t index) const;
+    // Only for scans that are committed. A clear that the scanner does not confirm is settled by
+    // reading the scanner again: without scans it has cleared (0); with exactly the scans fetched
+    // before, the clear is sent once more and its answer decides; else the first result stays.
     std::int32_t ClearScans();
     // Second, minute, hour, day, month, year - 2000.
     std::int32_t SetClock(std::span<const std::uint8_t, cs1504::kTimeLength> time);
@@ -70,11 +79,21 @@ private:
         cs1504::Bytes frame;
     };
 
-    Answer Exchange(std::uint8_t command, std::span<const std::uint8_t> data, std::chrono::milliseconds wait);
+    // How the line stands after the last exchange: in step (a whole answer came), silent (no answer
+    // began, though noise may have come), unsettled (an answer broke off or was refused: more of it
+    // may follow), or babbling (never quiet long enough to send again: every later exchange fails
+    // at once).
+    enum class LineState { InStep, Silent, Unsettled, Babbling };
+
+    // settleBy: by when the line must be quiet before the request; default: within an answer's time.
+    Answer Exchange(std::uint8_t command, std::span<const std::uint8_t> data, std::chrono::milliseconds wait,
+                    std::optional<ByteStream::TimePoint> settleBy = std::nullopt);
+    bool SettleLine(std::uint8_t command, ByteStream::TimePoint settleBy);
     std::int32_t ReceiveAnswer(std::uint8_t command, ByteStream::TimePoint requested, std::chrono::milliseconds wait,
                                cs1504::Bytes& received);
-    bool AwaitQuietLine(ByteStream::TimePoint deadline);
+    std::chrono::steady_clock::duration PauseAllowance() const;
     std::int32_t ReadScans();
+    std::int32_t SettleClear(std::int32_t unconfirmed);
     using Clock = std::array<std::uint8_t, cs1504::kTimeLength>;
     std::optional<Clock> ClockAnswer(const Answer& answer, std::uint8_t unknownSecond);
 
@@ -89,6 +108,9 @@ private:
     std::uint8_t status_ = cs1504::kStatusNormal; // of the interrogate answer that woke the scanner
     bool batteryMarks_ = false;
     std::optional<std::vector<cs1504::Bytes>> scans_;
+    LineState lineState_ = LineState::InStep;
+    std::uint8_t lastCommand_ = 0;
+    ByteStream::TimePoint lastByteAt_{};
 };
 
 } // namespace barvik

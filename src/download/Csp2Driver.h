@@ -32,7 +32,8 @@ public:
     virtual std::int32_t csp2GetPacket(std::span<std::uint8_t> buffer, std::int32_t index) = 0;
     // Writes the zero-terminated time text of a packed scan time into the buffer.
     virtual std::int32_t csp2TimeStamp2Str(std::span<const std::uint8_t, 4> packedTime, std::span<char> text) = 0;
-    // Deletes the scans on the scanner.
+    // Deletes the scans on the scanner; called only once the scans read on this connection are
+    // committed. 0: deleted, as far as the driver could find out.
     virtual std::int32_t csp2ClearData() = 0;
     // Second, minute, hour, day, month, year - 2000. 0: clock set.
     virtual std::int32_t csp2SetTime(std::span<const std::uint8_t, 6> time) = 0;
@@ -74,11 +75,12 @@ inline constexpr std::int32_t kPortCannotConfigure = -4;  // the device refused 
 inline constexpr std::int32_t kPortAccessDenied = -5;     // no permission (group dialout?)
 // Results of the other operations.
 inline constexpr std::int32_t kScannerNoAnswer = -10;     // silent, asleep or unplugged: not a byte came
-inline constexpr std::int32_t kScannerBadAnswer = -11;    // bytes that cannot be the answer (garbage, overlong)
+inline constexpr std::int32_t kScannerBadAnswer = -11;    // bytes that cannot be the answer (garbage, overlong), or a line never quiet
 inline constexpr std::int32_t kPortNotOpen = -12;
 inline constexpr std::int32_t kNoSuchPacket = -13;
 inline constexpr std::int32_t kPortWriteFailed = -14;
 inline constexpr std::int32_t kScannerWrongChecksum = -15; // a whole frame whose CRC does not match
 inline constexpr std::int32_t kScannerAnswerCut = -16;     // the answer began but was not whole by its deadline
+inline constexpr std::int32_t kScannerRefused = -17;       // the scanner answered with a refusal (NAK)
 
 } // namespace barvik

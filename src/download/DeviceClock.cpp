@@ -43,10 +43,12 @@ bool TSymbolReader::SetDeviceClock(Csp2Driver& link, PortOutput& output) const
     return set;
 }
 
-void TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const
+bool TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const
 {
-    if (link.csp2GetStatus() == kBatteryLowStatus)
-        output.Tell(FormatText(texts_.batteryLow, {id}));
+    if (link.csp2GetStatus() != kBatteryLowStatus)
+        return false;
+    output.Tell(FormatText(texts_.batteryLow, {id}));
+    return true;
 }
 
 // All ports at once where the driver allows, each on its own connection and thread; the messages

@@ -38,6 +38,7 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
              {kScannerBadAnswer, "unlesbare Antwort"},
              {kScannerWrongChecksum, "falsche Prüfsumme"},
              {kScannerAnswerCut, "unvollständige Antwort"},
+             {kScannerRefused, "der Scanner hat den Befehl abgelehnt"},
              {kPortWriteFailed, "Senden fehlgeschlagen"},
          })
         texts.readFailureReasons[code] = text(reason);

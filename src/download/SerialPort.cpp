@@ -196,12 +196,6 @@ std::ptrdiff_t SerialPort::Read(std::span<std::uint8_t> buffer, TimePoint deadli
     }
 }
 
-void SerialPort::DropInput()
-{
-    if (fd_ >= 0)
-        tcflush(fd_, TCIFLUSH);
-}
-
 void SerialPort::PulseDtr()
 {
     if (fd_ < 0 || pseudoTerminal_)

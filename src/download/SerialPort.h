@@ -25,7 +25,6 @@ public:
 
     std::int32_t Write(std::span<const std::uint8_t> bytes, TimePoint deadline) override;
     std::ptrdiff_t Read(std::span<std::uint8_t> buffer, TimePoint deadline) override;
-    void DropInput() override;
     void PulseDtr() override;
 
 private:

@@ -309,7 +309,7 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
             NotifyReadFailure(visit, visit.count);
         return;
     }
-    NotifyBatteryLow(link, visit.id, visit.output);
+    visit.batteryTold = NotifyBatteryLow(link, visit.id, visit.output);
     visit.person = LookupPerson(DeviceMapping, visit.id);
     if (visit.person == kNoPerson) {
         const std::string entry = MappingEntryOf(DeviceMapping, visit.id);
@@ -352,9 +352,6 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
     }
 }
 
-// The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
-// the scanner keeps them (the next pass reads them again), the records and their raw log lines are
-// dropped and the error ends the pass.
 void TSymbolReader::Remember(PortVisit& visit)
 {
     try {
@@ -365,6 +362,9 @@ void TSymbolReader::Remember(PortVisit& visit)
     }
 }
 
+// The scans leave the scanner only once their Linear lines are on the disk: when that write fails,
+// the scanner keeps them (the next pass reads them again), the records and their raw log lines are
+// dropped and the error ends the pass.
 void TSymbolReader::Commit(PortVisit& visit)
 {
     if (!visit.records.empty()) {
@@ -391,7 +391,8 @@ void TSymbolReader::Commit(PortVisit& visit)
 // Once the lines and the raw log are on the disk the scans are delivered, and the clear follows at
 // once. A clear that the scanner does not acknowledge keeps the lines: the scans may or may not be
 // gone, and taking the lines back could lose them. They are remembered instead, so that the next pass
-// appends only what was scanned since; the memory goes once the scanner is cleared.
+// appends only what was scanned since; the memory goes once the scanner is cleared. The clock's
+// answers may show a low battery that the scans did not.
 void TSymbolReader::FinishScanner(PortVisit& visit)
 {
     if (!visit.mapped)
@@ -421,6 +422,8 @@ void TSymbolReader::FinishScanner(PortVisit& visit)
             visit.output.Tell(problem);
     }
     SetDeviceClock(*visit.link, visit.output);
+    if (!visit.batteryTold)
+        visit.batteryTold = NotifyBatteryLow(*visit.link, visit.id, visit.output);
     visit.output.EndLog();
 }
 

@@ -116,6 +116,7 @@ private:
         std::int32_t person = 0;
         std::int32_t count = 0;
         std::int32_t taken = 0;
+        bool batteryTold = false; // once per scanner, whichever answer showed it
         std::vector<TSymbolData> records; // read, waiting for their commit
         std::vector<RawLogEntry> scanLog; // their raw log lines, written after the commit, before the clear
         StringList logProblems;           // why a raw log of the scans could not be written
@@ -172,7 +173,8 @@ private:
     bool SetDeviceClock(Csp2Driver& link, PortOutput& output) const;
     // The scanner's clock against the PC's, in seconds (ahead: positive); none when it cannot be read.
     static std::optional<std::int64_t> ClockDrift(Csp2Driver& link);
-    void NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const;
+    // Tells a low battery; true when it did.
+    bool NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const;
     void Notify(const std::string& text);
     void FreeRecords();
 

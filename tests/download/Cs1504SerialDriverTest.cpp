@@ -418,10 +418,9 @@ TEST_F(SerialDriverTest, WireTraceShowsEveryFrameInTheDiagnosticLog)
     EXPECT_EQ(traced[0], "Port_1_gesendet = '01 02 00 9F DE'");
     EXPECT_TRUE(StartsWith(traced[1], "Port_1_empfangen = '06 02 01 00 00 00 01 A2 00 3F 10 0B ")) << traced[1];
     EXPECT_EQ(traced[2], sent(cs1504::kGetBarcodes));
-    // What the broken answer held, byte for byte.
-    // Asked once more once the line was quiet, and broken again.
+    // The garbage, byte for byte, skipped as no answer starts so; asked once more, and garbage again.
     for (const std::size_t broken : {3, 5})
-        EXPECT_TRUE(StartsWith(traced[broken], "Port_1_empfangen = 'A5 80 EF CA ")) << traced[broken];
+        EXPECT_TRUE(StartsWith(traced[broken], "Port_1_ignoriert = '20 Bytes: A5 80 EF CA ")) << traced[broken];
     EXPECT_EQ(traced[4], sent(cs1504::kGetBarcodes));
     EXPECT_EQ(traced[6], sent(cs1504::kPowerDown));
 }
@@ -509,6 +508,39 @@ TEST(Cs1504Emulator, LinkPointsAtTheDevice)
         driver.csp2Restore();
     }
     EXPECT_FALSE(FileExists(dir / "scanner"));
+}
+
+// Each scan keeps its own symbology; a command the scanner does not know, or one it is made to
+// refuse, is answered with the refusal 15 02 05 00 CRC and not carried out.
+TEST(Cs1504Emulator, SymbologyPerScanAndRefusedCommands)
+{
+    EmulatorConfig config = ScannerWith({"5", "ABC"});
+    config.scans[1].symbology = 0x03;
+    config.fault = EmulatorFault::Refusal;
+    config.faultOnlyFor = cs1504::kClearBarcodes;
+    Cs1504Emulator emulator(config);
+    SerialPort port;
+    ASSERT_EQ(port.Open(emulator.DevicePath()), 0);
+    // The answer's bytes, as many as expected or what came within two seconds.
+    const auto ask = [&port](std::uint8_t command, std::size_t expected) {
+        EXPECT_EQ(port.Write(cs1504::BuildFrame(command, {}), steady_clock::now() + seconds(1)), 0);
+        Bytes answer;
+        std::uint8_t buffer[512];
+        const auto deadline = steady_clock::now() + seconds(2);
+        for (std::ptrdiff_t got; answer.size() < expected && (got = port.Read(buffer, deadline)) > 0;)
+            answer.insert(answer.end(), buffer, buffer + got);
+        return answer;
+    };
+    const Bytes refused = cs1504::BuildFrame(cs1504::kRefusal, Bytes{5});
+    EXPECT_EQ(cs1504::HexText(refused).substr(0, 11), "15 02 05 00");
+    EXPECT_EQ(ask(0x03, refused.size()), refused); // download parameters: not known
+    EXPECT_EQ(ask(cs1504::kClearBarcodes, refused.size()), refused);
+    EXPECT_EQ(emulator.RemainingScans(), 2u);
+    Bytes scans(config.deviceId.begin(), config.deviceId.end());
+    for (const Bytes& record : {cs1504::EncodeRecord(0x16, "5", kScanTime), cs1504::EncodeRecord(0x03, "ABC", kScanTime)})
+        scans.insert(scans.end(), record.begin(), record.end());
+    const Bytes answer = cs1504::BuildFrame(cs1504::kAcknowledge, scans);
+    EXPECT_EQ(ask(cs1504::kGetBarcodes, answer.size()), answer);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "download/Cs1504Driver.h"
 #include "download/Cs1504Session.h"
 #include "download/Csp2Driver.h"
+#include "download/EngineFixture.h"
 #include "support/ScriptedLine.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 namespace barvik {
 namespace {
@@ -59,6 +62,9 @@ Reply CutInHalf(Reply reply)
 }
 
 Reply Garbage() { return {{milliseconds(10), Bytes{0xA5, 0x80, 0xEF, 0xCA, 0x11, 0x22}}}; }
+
+// A NAK frame with the status "unsupported".
+Reply Refusal() { return {{milliseconds(10), cs1504::BuildFrame(cs1504::kRefusal, Bytes{5})}}; }
 
 // The start of a get-barcodes answer, then one record every 20 ms for a minute.
 Reply Endless()
@@ -135,22 +141,26 @@ TEST(Cs1504Session, WakeUpTriesUntilItsBoundRunsOut)
     };
     const Case cases[] = {
         {"awake", {Answer(Interrogated())}, kDefaultWakeUpTime, 0, 1, milliseconds(10), milliseconds(20)},
-        // Each unanswered interrogate waits 250 ms and the wire time of the command and of its answer.
-        {"asleep through three", silentThen(3, Answer(Interrogated())), kDefaultWakeUpTime, 0, 4, milliseconds(850),
-         milliseconds(860)},
+        // Each unanswered interrogate waits 250 ms and the wire time of the command.
+        {"asleep through three", silentThen(3, Answer(Interrogated())), kDefaultWakeUpTime, 0, 4, milliseconds(770),
+         milliseconds(790)},
         // An empty cradle costs what it always did: eight interrogates in about two seconds.
         {"silent", silence, kDefaultWakeUpTime, kScannerNoAnswer, 8, kDefaultWakeUpTime, milliseconds(2260)},
         {"slow scanner with a longer setting", silentThen(20, Answer(Interrogated())), seconds(10), 0, 21,
-         milliseconds(5600), milliseconds(5660)},
+         milliseconds(5100), milliseconds(5160)},
         {"slow scanner with the default", silentThen(20, Answer(Interrogated())), kDefaultWakeUpTime,
          kScannerNoAnswer, 8, kDefaultWakeUpTime, milliseconds(2260)},
-        {"garbage, then an answer", {Garbage(), Answer(Interrogated())}, kDefaultWakeUpTime, 0, 2, milliseconds(60),
-         milliseconds(100)},
-        // Broken answers are tried again after 50 ms of quiet, until too little time is left for that.
-        {"garbage only", std::vector<Reply>(100, Garbage()), kDefaultWakeUpTime, kScannerBadAnswer, 34,
-         milliseconds(1950), kDefaultWakeUpTime},
+        // Noise is no answer: the scanner is asked again as if it had been silent.
+        {"garbage, then an answer", {Garbage(), Answer(Interrogated())}, kDefaultWakeUpTime, 0, 2, milliseconds(260),
+         milliseconds(290)},
+        {"garbage only", std::vector<Reply>(100, Garbage()), kDefaultWakeUpTime, kScannerBadAnswer, 8,
+         kDefaultWakeUpTime, milliseconds(2260)},
+        // A broken answer is tried again only after the line has been quiet for two seconds: not
+        // within the wake-up time.
         {"wrong CRC only", std::vector<Reply>(100, WithWrongCrc(Answer(Interrogated()))), milliseconds(500),
-         kScannerWrongChecksum, 9, milliseconds(450), milliseconds(500)},
+         kScannerWrongChecksum, 1, milliseconds(10), milliseconds(50)},
+        {"wrong CRC, then an answer, with a longer setting", {WithWrongCrc(Answer(Interrogated())), Answer(Interrogated())},
+         seconds(5), 0, 2, milliseconds(2010), milliseconds(2080)},
     };
     for (const Case& c : cases) {
         Cs1504Timing timing;
@@ -196,7 +206,7 @@ TEST(Cs1504Session, LineThatCannotBeWrittenEndsTheWakeUp)
 
 // Each fault in the get-barcodes answer, with the default waits: its code, how often the scans were
 // asked for, and the longest the read may take. A broken answer is asked for once more once the line
-// is quiet; silence is not, so that an empty cradle costs no more.
+// has been quiet for two seconds; silence is not, so that an empty cradle costs no more.
 TEST(Cs1504Session, ReadFaultsFailWithTheirCodeWithinTheirDeadline)
 {
     struct Case {
@@ -210,14 +220,18 @@ TEST(Cs1504Session, ReadFaultsFailWithTheirCodeWithinTheirDeadline)
     const Case cases[] = {
         {"no answer", {{}}, kScannerNoAnswer, 1, milliseconds(2030)},
         {"late answer", {AnswerAfter(seconds(3), Scans({"1", "2"}))}, kScannerNoAnswer, 1, milliseconds(2030)},
-        {"wrong CRC twice", {WithWrongCrc(good), WithWrongCrc(good)}, kScannerWrongChecksum, 2, milliseconds(120)},
-        {"wrong CRC once", {WithWrongCrc(good), good}, 2, 2, milliseconds(120)},
-        {"cut off twice", {CutInHalf(good), CutInHalf(good)}, kScannerAnswerCut, 2, milliseconds(4200)},
+        {"wrong CRC twice", {WithWrongCrc(good), WithWrongCrc(good)}, kScannerWrongChecksum, 2, milliseconds(2120)},
+        {"wrong CRC once", {WithWrongCrc(good), good}, 2, 2, milliseconds(2120)},
+        // Cut: two seconds without a byte, after which the line is quiet already.
+        {"cut off twice", {CutInHalf(good), CutInHalf(good)}, kScannerAnswerCut, 2, milliseconds(4100)},
         {"cut off once", {CutInHalf(good), good}, 2, 2, milliseconds(2100)},
-        {"garbage twice", {Garbage(), Garbage()}, kScannerBadAnswer, 2, milliseconds(120)},
-        // Never quiet, so never asked again. The deadline grows with the records until they fall
-        // behind their wire time, then two seconds pass waiting for quiet.
-        {"never ends", {Endless()}, kScannerAnswerCut, 1, milliseconds(10000)},
+        {"garbage twice", {Garbage(), Garbage()}, kScannerBadAnswer, 2, milliseconds(4100)},
+        {"refused twice", {Refusal(), Refusal()}, kScannerRefused, 2, milliseconds(2120)},
+        {"refused once", {Refusal(), good}, 2, 2, milliseconds(2120)},
+        // Never quiet, so never asked again. The records keep coming faster than the answer's bound
+        // grows, until the answer is longer than any can be; the line is then waited on for the
+        // answer time and ten pauses to become quiet.
+        {"never ends", {Endless()}, kScannerBadAnswer, 1, milliseconds(50000)},
     };
     for (const Case& c : cases) {
         ScriptedScanner scanner = Awake(c.replies);
@@ -235,16 +249,38 @@ TEST(Cs1504Session, ReadFaultsFailWithTheirCodeWithinTheirDeadline)
 // A broken answer whose bytes keep coming: the scans are asked for again only once they have stopped.
 TEST(Cs1504Session, RetryWaitsUntilTheLineIsQuiet)
 {
-    Reply trailing = Garbage();
+    Reply trailing = WithWrongCrc(Answer(Scans({"7"})));
     for (int i = 1; i <= 10; ++i)
         trailing.push_back({milliseconds(10 + 30 * i), Bytes{0x55}});
     ScriptedScanner scanner = Awake({trailing, Answer(Scans({"7"}))});
     EXPECT_EQ(scanner.session.FetchScans(), 1);
     const auto& times = scanner.line.WriteTimes();
     ASSERT_EQ(times.size(), 3u);
-    // The last stray byte came 310 ms after the request, then 50 ms of quiet.
-    EXPECT_GE(times[2] - times[1], milliseconds(360));
-    EXPECT_LE(times[2] - times[1], milliseconds(400));
+    // The last stray byte came 310 ms after the request, then two seconds of quiet.
+    EXPECT_GE(times[2] - times[1], milliseconds(2310));
+    EXPECT_LE(times[2] - times[1], milliseconds(2350));
+}
+
+// Bytes that are no answer go into the wire trace: a byte that came between two exchanges is
+// drained, and the line must then be quiet before the next request; a CR LF before an answer is
+// skipped.
+TEST(Cs1504Session, NoiseIsDrainedOrSkippedAndTraced)
+{
+    const Bytes clock{6, 9, 5, 14, 7, 3, 24};
+    Reply trailing = Answer(Scans({"1"}));
+    trailing.push_back({milliseconds(30), Bytes{0xFF}});
+    Reply afterCrLf = Answer(clock);
+    afterCrLf.insert(afterCrLf.begin(), {milliseconds(5), Bytes{0x0D, 0x0A}});
+    ScriptedScanner scanner = Awake({trailing, afterCrLf});
+    ASSERT_EQ(scanner.session.FetchScans(), 1);
+    scanner.clock.MoveTo(scanner.clock.Now() + milliseconds(100));
+    std::uint8_t read[cs1504::kTimeLength] = {};
+    EXPECT_EQ(scanner.session.GetClock(read), 0);
+    EXPECT_EQ(Bytes(read, read + 6), Bytes(clock.begin() + 1, clock.end()));
+    EXPECT_EQ(scanner.Notes(), (std::vector<std::string>{"verworfen = 1 Bytes: FF", "ignoriert = 2 Bytes: 0D 0A"}));
+    const auto& times = scanner.line.WriteTimes();
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_EQ(times[2] - times[1], milliseconds(2110)); // quiet counted from when the byte was read
 }
 
 TEST(Cs1504Session, DownloadsAndClears)
@@ -346,15 +382,15 @@ TEST(Cs1504Session, BatteryLowFromTheStatusOrAScanTime)
     }
 }
 
-// The frame of a reply cut into pieces of this many bytes, one every 5 ms.
-Reply InPieces(const Reply& reply, std::size_t pieceSize)
+// The frame of a reply cut into pieces of this many bytes, one every gap.
+Reply InPieces(const Reply& reply, std::size_t pieceSize, milliseconds gap = milliseconds(5))
 {
     const Bytes& frame = reply.front().bytes;
     Reply pieces;
     for (std::size_t at = 0; at < frame.size(); at += pieceSize) {
         const auto first = frame.begin() + static_cast<std::ptrdiff_t>(at);
         const auto last = frame.begin() + static_cast<std::ptrdiff_t>(std::min(frame.size(), at + pieceSize));
-        pieces.push_back({reply.front().after + milliseconds(5 * static_cast<int>(pieces.size())), Bytes(first, last)});
+        pieces.push_back({reply.front().after + gap * static_cast<int>(pieces.size()), Bytes(first, last)});
     }
     return pieces;
 }
@@ -437,6 +473,140 @@ TEST(Cs1504Session, LateAnswerIsDroppedBeforeTheNextRequest)
     EXPECT_EQ(scanner.session.FetchScans(), kScannerNoAnswer);
     scanner.clock.MoveTo(scanner.clock.Now() + seconds(2)); // the late answer has come meanwhile
     EXPECT_EQ(scanner.session.SetClock(kSentTime), 0);
+}
+
+// The CS1504 driver over a scripted line on a manual clock, whatever the port.
+class ScriptedLineDriver : public Cs1504Driver {
+public:
+    explicit ScriptedLineDriver(std::vector<Reply> replies) : Cs1504Driver({})
+    {
+        for (Reply& reply : replies)
+            line_.Then(std::move(reply));
+    }
+    ~ScriptedLineDriver() override { Close(); }
+    // The frames written, without the DTR pulses.
+    std::vector<std::string> Written() const
+    {
+        std::vector<std::string> frames = line_.Log();
+        std::erase(frames, "DTR");
+        return frames;
+    }
+
+protected:
+    std::int32_t OpenLine(std::int32_t, Line& line) override
+    {
+        line.stream = &line_;
+        line.clock = clock_.Function();
+        return 0;
+    }
+    void CloseLine() override {}
+
+private:
+    test::ManualClock clock_;
+    test::ScriptedLine line_{clock_};
+};
+
+using SessionDownloadTest = test::EngineFixture;
+
+// The PC's time in the fixture, 08.03.2024 10:00:00, as 06 and the clock bytes.
+const Bytes kClockNow{6, 0, 0, 10, 8, 3, 24};
+
+// Person 42's scanner holds three scans, the first n of them or all; the one a fourth scan was
+// added to after they were read.
+Bytes ScansOfPerson42(std::size_t n = 3, bool fourth = false)
+{
+    const std::pair<const char*, DateTimeParts> scans[] = {{"31234", {2024, 3, 7, 14, 5, 9, 0}},
+                                                           {"217", {2024, 3, 7, 14, 5, 40, 0}},
+                                                           {"2777777", {2024, 3, 7, 14, 7, 0, 0}},
+                                                           {"4711", {2024, 3, 8, 9, 59, 0, 0}}};
+    Bytes data = kId;
+    for (std::size_t i = 0; i < n + (fourth ? 1 : 0); ++i) {
+        const Bytes record = cs1504::EncodeRecord(0x16, scans[i].first, scans[i].second);
+        data.insert(data.end(), record.begin(), record.end());
+    }
+    return data;
+}
+constexpr const char* kLinearOfPerson42 = "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"
+                                          "LK-07/03/2024-14:07-1000042-3000000000000000-2000000-00-00\r\n";
+
+// The replies of a download: interrogate, get barcodes, those of the clear and what settles it, get
+// time, set time, power down.
+std::vector<Reply> Download(Reply interrogate, Reply scans, std::vector<Reply> clearing, Reply clock = Answer(kClockNow))
+{
+    std::vector<Reply> replies{std::move(interrogate), std::move(scans)};
+    replies.insert(replies.end(), clearing.begin(), clearing.end());
+    replies.push_back(std::move(clock));
+    replies.push_back(Answer(kClockNow));
+    replies.push_back(Answer({}));
+    return replies;
+}
+
+// Faults of real serial links during a whole download, on the manual clock: each ends with every
+// scan once in the Linear file and the messages a user needs, no false alarm among them.
+TEST_F(SessionDownloadTest, LinkFaultsEndWithEveryScanOnceAndTheRightMessage)
+{
+    const std::string loaded = "Person 42: 3 Barcodes erfolgreich geladen.";
+    const std::string notCleared = "ACHTUNG!! Das Gerät von Person 42 an COM1 hat das Löschen der Barcodes nicht "
+                                   "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein "
+                                   "zweites Mal ankommen.";
+    const std::string batteryLow = "Batterie des Gerätes 1A2003F100B ist schwach.";
+    const std::string setNow = cs1504::HexText(cs1504::BuildFrame(cs1504::kSetTime, kClockNow));
+    const Reply awake = Answer(Interrogated());
+    const Reply scans = Answer(ScansOfPerson42());
+    const Reply cleared = Answer({});
+    const Reply empty = Answer(ScansOfPerson42(0));
+    Reply strayCrLf = scans;
+    strayCrLf.push_back({milliseconds(15), Bytes{0x0D, 0x0A}});
+    const std::vector<std::string> once{kInterrogate, kGetBarcodes, kClear, kGetTime, setNow, kPowerDown};
+    const std::vector<std::string> readAgain{kInterrogate, kGetBarcodes, kClear, kGetBarcodes, kGetTime, setNow, kPowerDown};
+    const std::vector<std::string> clearedAgain{kInterrogate, kGetBarcodes, kClear,    kGetBarcodes,
+                                                kClear,       kGetTime,     setNow, kPowerDown};
+    struct Case {
+        const char* name;
+        std::vector<Reply> replies;
+        std::vector<std::string> messages;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"sound", Download(awake, scans, {cleared}), {loaded}, once},
+        {"scans byte by byte, 300 ms apart", Download(awake, InPieces(scans, 1, milliseconds(300)), {cleared}), {loaded},
+         once},
+        {"scans in 7 bytes, 300 ms apart", Download(awake, InPieces(scans, 7, milliseconds(300)), {cleared}), {loaded},
+         once},
+        {"scans in 20 bytes, 1.5 s apart", Download(awake, InPieces(scans, 20, milliseconds(1500)), {cleared}),
+         {loaded}, once},
+        {"interrogate answer split, 300 ms apart", Download(InPieces(awake, 12, milliseconds(300)), scans, {cleared}),
+         {loaded}, once},
+        {"CR LF after the scans", Download(awake, strayCrLf, {cleared}), {loaded}, once},
+        {"clear refused, scanner cleared", Download(awake, scans, {Refusal(), empty}), {loaded}, readAgain},
+        {"clear answer cut, scanner cleared", Download(awake, scans, {CutInHalf(cleared), empty}), {loaded}, readAgain},
+        {"clear refused, scans still there", Download(awake, scans, {Refusal(), scans, cleared}), {loaded},
+         clearedAgain},
+        {"clear refused twice", Download(awake, scans, {Refusal(), scans, Refusal()}), {loaded, notCleared},
+         clearedAgain},
+        {"clear refused, a scan more since", Download(awake, scans, {Refusal(), Answer(ScansOfPerson42(3, true))}),
+         {loaded, notCleared}, readAgain},
+        {"clear refused, scanner unreadable", Download(awake, scans, {Refusal(), Garbage(), Garbage()}),
+         {loaded, notCleared},
+         {kInterrogate, kGetBarcodes, kClear, kGetBarcodes, kGetBarcodes, kGetTime, setNow, kPowerDown}},
+        {"clock marks a low battery", Download(awake, scans, {cleared}, Answer({6, 0xFF, 0, 10, 8, 3, 24})),
+         {loaded, batteryLow}, once},
+        {"status and clock mark a low battery",
+         Download(Answer(Interrogated(cs1504::kStatusBatteryLow)), scans, {cleared}, Answer({6, 0xFF, 0, 10, 8, 3, 24})),
+         {batteryLow, loaded}, once},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        std::filesystem::remove(LinearFile());
+        ScriptedLineDriver driver(c.replies);
+        auto reader = MakeReader(driver);
+        std::string summary;
+        ASSERT_TRUE(reader->DownloadAllPorts(summary)) << c.name;
+        EXPECT_EQ(summary, "Port, 1") << c.name;
+        EXPECT_EQ(test::ReadBytes(LinearFile()), kLinearOfPerson42) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(driver.Written(), c.written) << c.name;
+    }
 }
 
 } // namespace

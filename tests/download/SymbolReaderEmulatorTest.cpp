@@ -5,6 +5,8 @@
 #include "support/LockHolder.h"
 #include "support/ShortTiming.h"
 
+#include <filesystem>
+
 namespace barvik {
 namespace {
 
@@ -110,20 +112,45 @@ TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
     EXPECT_EQ(first_.RemainingScans(), 0u);
 }
 
-// The scanner deletes its scans but its answer is garbled: whether they are gone is not known.
-TEST_F(SymbolReaderEmulatorTest, ClearWithoutAValidAnswerIsReported)
+// A clear without a valid answer is settled by reading the scanner again: one that deleted its scans
+// but garbled its answer is fine; one that refuses to clear is asked once more and then reported,
+// its scans staying on it.
+TEST_F(SymbolReaderEmulatorTest, UnconfirmedClearIsSettledByReadingAgain)
 {
-    EmulatorConfig config = Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}});
-    config.fault = EmulatorFault::WrongCrc;
-    config.faultOnlyFor = cs1504::kClearBarcodes;
-    Cs1504Emulator garbled(config);
-    Cs1504SerialDriver driver([&garbled](int) { return garbled.DevicePath(); });
-    auto reader = MakeReader(driver, {"33"});
-    std::string summary;
-    ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(ReadBytes(LinearFile()), "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n");
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].rfind("ACHTUNG!! Das Gerät von Person 7 an COM33 hat das Löschen", 0), 0u) << messages[1];
+    struct Case {
+        const char* name;
+        EmulatorFault fault;
+        std::size_t remaining;
+        std::vector<std::uint8_t> commands;
+        std::size_t messages;
+    };
+    using namespace cs1504;
+    const Case cases[] = {
+        {"garbled answer", EmulatorFault::WrongCrc, 0,
+         {kInterrogate, kGetBarcodes, kClearBarcodes, kGetBarcodes, kGetTime, kSetTime, kPowerDown}, 1},
+        {"refused", EmulatorFault::Refusal, 1,
+         {kInterrogate, kGetBarcodes, kClearBarcodes, kGetBarcodes, kClearBarcodes, kGetTime, kSetTime, kPowerDown}, 2},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        std::filesystem::remove(LinearFile());
+        EmulatorConfig config = Scanner(kIdOfPerson7, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}});
+        config.fault = c.fault;
+        config.faultOnlyFor = kClearBarcodes;
+        Cs1504Emulator scanner(config);
+        Cs1504SerialDriver driver([&scanner](int) { return scanner.DevicePath(); }, kShortTiming);
+        auto reader = MakeReader(driver, {"33"});
+        std::string summary;
+        ASSERT_TRUE(reader->DownloadAllPorts(summary)) << c.name;
+        EXPECT_EQ(ReadBytes(LinearFile()), "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n") << c.name;
+        EXPECT_EQ(scanner.RemainingScans(), c.remaining) << c.name;
+        EXPECT_EQ(scanner.ReceivedCommands(), c.commands) << c.name;
+        ASSERT_EQ(messages.size(), c.messages) << c.name;
+        EXPECT_EQ(messages[0], "Person 7: 1 Barcodes erfolgreich geladen.") << c.name;
+        if (c.messages > 1) {
+            EXPECT_TRUE(messages[1].starts_with("ACHTUNG!! Das Gerät von Person 7 an COM33 hat das Löschen")) << messages[1];
+        }
+    }
 }
 
 TEST_F(SymbolReaderEmulatorTest, LongBarcodeBesideAShortOne)
@@ -181,8 +208,10 @@ TEST_F(SymbolReaderEmulatorTest, EndlessAnswerFailsWithinItsDeadlineAndTheNextPo
     const auto start = steady_clock::now();
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     // The endless answer gains time only at the wire speed of what it sends, which is slower than
-    // the clock; the bound is generous for a loaded machine.
-    EXPECT_LT(steady_clock::now() - start, 2 * kShortTiming.answerTimeout + seconds(3));
+    // the clock, on top of its answer time and pauses; the line is then waited on as long again to
+    // become quiet. The bound is generous for a loaded machine.
+    EXPECT_LT(steady_clock::now() - start,
+              2 * (kShortTiming.answerTimeout + 10 * kShortTiming.interByteTime) + seconds(3));
     EXPECT_EQ(summary, "Port, 31-Error:-16, 32");
     EXPECT_EQ(messages, (StringList{"COM31: Der Scanner konnte nicht gelesen werden (unvollständige Antwort). Seine "
                                     "Barcodes bleiben auf dem Scanner.",

@@ -35,7 +35,9 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
 {
     const StringList readTwo{"csp2ReadData", "csp2GetDeviceId", "csp2GetStatus", "csp2GetPacket(0)", "csp2TimeStamp2Str",
                              "csp2GetPacket(1)", "csp2TimeStamp2Str"};
-    const StringList clearAndClock{"csp2ClearData", "csp2GetTime", "csp2SetTime", "csp2GetDeviceId", "csp2Restore"};
+    // The status is asked again after the clock, whose answers may show a low battery.
+    const StringList clearAndClock{"csp2ClearData", "csp2GetTime",   "csp2SetTime",
+                                   "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"};
     const auto join = [](std::initializer_list<StringList> parts) {
         StringList all;
         for (const StringList& p : parts)
@@ -107,7 +109,7 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
         s.readResult = kScannerBadAnswer;
         rows.push_back({"read fails", s, true,
                         join({check, {"csp2ReadData", "csp2GetDeviceId", "csp2GetStatus", "csp2GetTime", "csp2SetTime",
-                                      "csp2GetDeviceId", "csp2Restore"}}),
+                                      "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"}}),
                         {unread("unlesbare Antwort")}, clockSet, "Port, 1-Error:-11"});
     }
     {

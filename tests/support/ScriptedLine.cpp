@@ -48,10 +48,4 @@ std::ptrdiff_t ScriptedLine::Read(std::span<std::uint8_t> buffer, TimePoint dead
     return static_cast<std::ptrdiff_t>(count);
 }
 
-void ScriptedLine::DropInput()
-{
-    while (!pending_.empty() && pending_.front().at <= clock_.Now())
-        pending_.pop_front();
-}
-
 } // namespace barvik::test

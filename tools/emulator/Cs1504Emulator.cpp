@@ -52,6 +52,15 @@ void ForgetParity(int fd)
     }
 }
 
+// A command the scanner does not know is refused; what a real scanner sends then is not known. This
+// one sends a refusal (NAK) where the acknowledgement would be, with the error status 5
+// (unsupported) that one public reader lists, in an otherwise well-formed frame.
+cs1504::Bytes Refused()
+{
+    constexpr std::uint8_t kStatusUnsupported = 5;
+    return cs1504::BuildFrame(cs1504::kRefusal, std::vector<std::uint8_t>{kStatusUnsupported});
+}
+
 } // namespace
 
 Cs1504Emulator::Cs1504Emulator(EmulatorConfig config) : config_(std::move(config))
@@ -200,21 +209,22 @@ void Cs1504Emulator::Handle(const cs1504::Bytes& command)
 {
     if (config_.paced) // the command's own time on the wire
         std::this_thread::sleep_for(duration<double>(static_cast<double>(command.size()) * cs1504::kSecondsPerByte));
-    const std::optional<cs1504::Bytes> data = AnswerData(command);
+    const std::optional<cs1504::Bytes> frame = AnswerFrame(command);
     std::function<void(const std::string&)> reporter;
     std::string report;
     {
         const std::lock_guard lock(mutex_);
         reporter = reporter_;
-        report = CommandName(command[0]) + (data ? "" : " (keine Antwort)") + "; " + StateText();
+        const char* const answer = !frame ? " (keine Antwort)" : frame->front() == cs1504::kRefusal ? " (abgelehnt)" : "";
+        report = CommandName(command[0]) + answer + "; " + StateText();
     }
     if (reporter)
         reporter(report);
-    if (data)
-        Send(cs1504::BuildFrame(cs1504::kAcknowledge, *data), command[0]);
+    if (frame)
+        Send(*frame, command[0]);
 }
 
-std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& command)
+std::optional<cs1504::Bytes> Cs1504Emulator::AnswerFrame(const cs1504::Bytes& command)
 {
     const std::lock_guard lock(mutex_);
     const std::uint8_t code = command[0];
@@ -224,6 +234,8 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
             return std::nullopt;
         asleep_ = false;
     }
+    if (FaultFor(code) == EmulatorFault::Refusal)
+        return Refused();
     cs1504::Bytes data;
     switch (code) {
     case cs1504::kInterrogate:
@@ -232,14 +244,14 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
         data.insert(data.end(), config_.deviceId.begin(), config_.deviceId.end());
         for (std::size_t i = 0; i < cs1504::kSoftwareVersionLength; ++i)
             data.push_back(i < config_.softwareVersion.size() ? static_cast<std::uint8_t>(config_.softwareVersion[i]) : ' ');
-        return data;
+        break;
     case cs1504::kClearBarcodes:
         config_.scans.clear();
-        return data;
+        break;
     case cs1504::kPowerDown:
         asleep_ = true;
         interrogatesToIgnore_ = config_.interrogatesToWakeAfterPowerDown;
-        return data;
+        break;
     case cs1504::kGetBarcodes:
         data.insert(data.end(), config_.deviceId.begin(), config_.deviceId.end());
         for (const EmulatedScan& scan : config_.scans) {
@@ -249,14 +261,14 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
             const cs1504::Bytes record = cs1504::EncodeRecord(scan.symbology, scan.barcode, time);
             data.insert(data.end(), record.begin(), record.end());
         }
-        return data;
+        break;
     case cs1504::kSetTime: {
         const auto t = cs1504::FrameData(command);
         SetClock(cs1504::ClockFromBytes(t.subspan(1).first<cs1504::kTimeLength>()));
         data.assign(t.begin(), t.end());
         if (FaultFor(code) == EmulatorFault::ClockBatteryMark)
             data[1] = cs1504::kClockSecondBatteryLow;
-        return data;
+        break;
     }
     case cs1504::kGetTime: {
         data.push_back(cs1504::kAcknowledge);
@@ -264,11 +276,11 @@ std::optional<cs1504::Bytes> Cs1504Emulator::AnswerData(const cs1504::Bytes& com
         data.insert(data.end(), time.begin(), time.end());
         if (FaultFor(code) == EmulatorFault::ClockBatteryMark)
             data[1] = cs1504::kClockSecondBatteryLow;
-        return data;
+        break;
     }
-    default: // what a real scanner does with an unknown command is not known; this one stays silent
-        return std::nullopt;
+    default: return Refused();
     }
+    return cs1504::BuildFrame(cs1504::kAcknowledge, data);
 }
 
 EmulatorFault Cs1504Emulator::FaultFor(std::uint8_t command) const
@@ -281,7 +293,8 @@ void Cs1504Emulator::Send(cs1504::Bytes frame, std::uint8_t command)
     switch (FaultFor(command)) {
     case EmulatorFault::None:
     case EmulatorFault::ClockBatteryMark:
-    case EmulatorFault::ScanBatteryMark: break;
+    case EmulatorFault::ScanBatteryMark:
+    case EmulatorFault::Refusal: break;
     case EmulatorFault::NoAnswer: return;
     case EmulatorFault::LateAnswer: std::this_thread::sleep_for(config_.lateBy); break;
     case EmulatorFault::WrongCrc: frame.back() ^= 0xFF; break;
@@ -292,7 +305,21 @@ void Cs1504Emulator::Send(cs1504::Bytes frame, std::uint8_t command)
         break;
     case EmulatorFault::Endless: SendEndlessly(frame); return;
     }
-    Write(frame);
+    WriteInPieces(frame);
+}
+
+void Cs1504Emulator::WriteInPieces(const cs1504::Bytes& bytes)
+{
+    if (config_.pieceSize == 0) {
+        Write(bytes);
+        return;
+    }
+    for (std::size_t at = 0; at < bytes.size() && !stop_; at += config_.pieceSize) {
+        if (at > 0)
+            std::this_thread::sleep_for(config_.pieceGap);
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        Write(cs1504::Bytes(first, first + static_cast<std::ptrdiff_t>(std::min(config_.pieceSize, bytes.size() - at))));
+    }
 }
 
 // The frame without its end, then one record after another until the emulator stops.

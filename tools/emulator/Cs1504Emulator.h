@@ -24,7 +24,8 @@ struct EmulatedScan {
 // Ways the emulated scanner can misbehave, for tests. Endless: the answer's start, then well-formed
 // records one after another, never the end. The battery marks are what a scanner with a low battery
 // may send: ClockBatteryMark the clock's second as 0xFF in the set-time and get-time answers,
-// ScanBatteryMark every scan's second as 63.
+// ScanBatteryMark every scan's second as 63. Refusal: the command is refused as one the scanner does
+// not know, and not carried out.
 enum class EmulatorFault {
     None,
     NoAnswer,
@@ -34,7 +35,8 @@ enum class EmulatorFault {
     Garbage,
     Endless,
     ClockBatteryMark,
-    ScanBatteryMark
+    ScanBatteryMark,
+    Refusal
 };
 
 struct EmulatorConfig {
@@ -45,6 +47,8 @@ struct EmulatorConfig {
     std::optional<DateTimeParts> clock;     // the scanner's clock at start; default: the PC's time
     std::vector<EmulatedScan> scans;
     bool paced = false;                     // answer at the real wire speed
+    std::size_t pieceSize = 0;              // answer in pieces of this many bytes (0: whole) ...
+    std::chrono::milliseconds pieceGap{0};  // ... this long apart, as a slow adapter hands them on
     EmulatorFault fault = EmulatorFault::None;
     std::optional<std::uint8_t> faultOnlyFor; // the command the fault applies to; default: every one
     std::chrono::milliseconds lateBy{3000};
@@ -83,8 +87,10 @@ private:
     void Run();
     void Handle(const cs1504::Bytes& command);
     EmulatorFault FaultFor(std::uint8_t command) const;
-    std::optional<cs1504::Bytes> AnswerData(const cs1504::Bytes& command);
+    // The answer to send; none while asleep.
+    std::optional<cs1504::Bytes> AnswerFrame(const cs1504::Bytes& command);
     void Send(cs1504::Bytes frame, std::uint8_t command);
+    void WriteInPieces(const cs1504::Bytes& bytes);
     void Write(const cs1504::Bytes& bytes);
     void SendEndlessly(const cs1504::Bytes& frame);
     void SetClock(const DateTimeParts& time);

@@ -21,12 +21,18 @@ const char* const kUsage = R"(Aufruf: cs1504-emulator [Optionen]
   --battery-low        Status "Batterie schwach"
   --software TEXT      Software-Version, 8 Zeichen
   --clock ZEIT         Uhr des Scanners beim Start, "TT.MM.JJJJ hh:mm:ss" (Vorgabe: jetzt)
-  --scan CODE[@ZEIT]   ein gespeicherter Scan (mehrfach möglich; Vorgabe-Zeit: jetzt)
-  --scans DATEI        Scans aus einer Datei: je Zeile "CODE [TT.MM.JJJJ hh:mm:ss]", # für Kommentare
+  --scan CODE[@ZEIT][@SYM]
+                       ein gespeicherter Scan (mehrfach möglich; Vorgabe-Zeit: jetzt), SYM die
+                       Symbologie als Hex-Zahl 00 bis FF (Vorgabe 16)
+  --scans DATEI        Scans aus einer Datei: je Zeile "CODE [TT.MM.JJJJ hh:mm:ss] [@SYM]",
+                       # für Kommentare
   --link PFAD          legt einen symbolischen Verweis PFAD auf das Gerät an
   --paced              antwortet mit der echten Leitungsgeschwindigkeit (9600 Baud)
+  --pieces N@MS        antwortet in Stücken von N Bytes, MS Millisekunden auseinander
   --fault ART          none, no-answer, late, wrong-crc, truncated, garbage, endless,
-                       battery-clock (Sekunde der Uhr 0xFF), battery-scans (Sekunde der Scans 63)
+                       battery-clock (Sekunde der Uhr 0xFF), battery-scans (Sekunde der Scans 63),
+                       refuse (lehnt jeden Befehl ab wie einen unbekannten)
+Unbekannte Befehle lehnt der Emulator ab: 15 02 05 00 und CRC.
   --sleep N            schläft beim Start, die ersten N Interrogates bleiben unbeantwortet
 Beendet sich mit Strg+C oder SIGTERM.
 )";
@@ -45,14 +51,31 @@ DateTimeParts ParseTime(const std::string& text)
     return DecodeDateTime(value);
 }
 
-EmulatedScan ParseScan(const std::string& text, char timeSeparator)
+bool IsSymbology(const std::string& text)
 {
-    const std::size_t at = text.find(timeSeparator);
+    return !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// The barcode up to the first separator, then, each after an @, the time and the symbology, either
+// of them left out.
+EmulatedScan ParseScan(const std::string& text, char separator)
+{
+    const std::size_t end = text.find(separator);
     EmulatedScan scan;
-    scan.barcode = EncodeCp1252(Trim(text.substr(0, at))); // the scanner holds one byte per character
-    scan.time = at == std::string::npos ? NowParts() : ParseTime(Trim(text.substr(at + 1)));
+    scan.barcode = EncodeCp1252(Trim(text.substr(0, end))); // the scanner holds one byte per character
+    scan.time = NowParts();
     if (scan.barcode.empty() || scan.barcode.size() > cs1504::kMaxBarcodeLength)
         Fail("ungültiger Barcode in \"" + text + "\"");
+    const std::string rest = end == std::string::npos ? "" : text.substr(end + 1);
+    for (std::size_t from = 0; from <= rest.size();) {
+        const std::size_t at = std::min(rest.find('@', from), rest.size());
+        const std::string field = Trim(rest.substr(from, at - from));
+        if (IsSymbology(field))
+            scan.symbology = static_cast<std::uint8_t>(std::stoi(field, nullptr, 16));
+        else if (!field.empty())
+            scan.time = ParseTime(field);
+        from = at + 1;
+    }
     return scan;
 }
 
@@ -78,7 +101,19 @@ EmulatorFault ParseFault(const std::string& name)
     if (name == "endless") return EmulatorFault::Endless;
     if (name == "battery-clock") return EmulatorFault::ClockBatteryMark;
     if (name == "battery-scans") return EmulatorFault::ScanBatteryMark;
+    if (name == "refuse") return EmulatorFault::Refusal;
     Fail("unbekannte Störung \"" + name + "\"");
+}
+
+void ParsePieces(const std::string& text, EmulatorConfig& config)
+{
+    const std::size_t at = text.find('@');
+    const int size = StrToIntDef(text.substr(0, at), 0);
+    const int gap = at == std::string::npos ? -1 : StrToIntDef(text.substr(at + 1), -1);
+    if (size <= 0 || gap < 0)
+        Fail("ungültige Stücke \"" + text + "\"");
+    config.pieceSize = static_cast<std::size_t>(size);
+    config.pieceGap = std::chrono::milliseconds(gap);
 }
 
 void ReadScanFile(const std::string& path, std::vector<EmulatedScan>& scans)
@@ -112,6 +147,7 @@ EmulatorConfig ParseArguments(int argc, char** argv)
         else if (option == "--scans") ReadScanFile(value(), config.scans);
         else if (option == "--link") config.linkPath = value();
         else if (option == "--paced") config.paced = true;
+        else if (option == "--pieces") ParsePieces(value(), config);
         else if (option == "--fault") config.fault = ParseFault(value());
         else if (option == "--sleep") config.sleepThroughInterrogates = StrToIntDef(value(), 0);
         else if (option == "--help" || option == "-h") {
