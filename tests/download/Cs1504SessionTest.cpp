@@ -598,6 +598,7 @@ TEST_F(SessionDownloadTest, LinkFaultsEndWithEveryScanOnceAndTheRightMessage)
     for (const Case& c : cases) {
         messages.clear();
         std::filesystem::remove(LinearFile());
+        std::filesystem::remove(dir_ / "NichtGeloescht.log"); // what an unconfirmed clear left to remember
         ScriptedLineDriver driver(c.replies);
         auto reader = MakeReader(driver);
         std::string summary;
