@@ -664,8 +664,7 @@ private slots:
         window->btCheckDataClick();
         QCOMPARE(window->lbStatus->text(), QStringLiteral("Please wait ..."));
         Finish(*window);
-        QVERIFY2(window->lbStatus->text().startsWith(QStringLiteral("Last successful download: ")),
-                 qPrintable(window->lbStatus->text()));
+        QCOMPARE(window->lbStatus->text(), QStringLiteral("Last successful download: 2024-03-08 10:00:00")); // ISO in English
         window.reset();
         QCOMPARE(test::ReadBytes(Path("Barvik.EN")), test::ReadBytes(ENGLISH_FORM_FILE));
         QCOMPARE(test::ReadBytes(Path("Barvik_message.EN")), test::ReadBytes(ENGLISH_MESSAGE_FILE));

@@ -4,7 +4,10 @@
 #include "app/fInidaten.h"
 #include "app/fSerialDevices.h"
 #include "KeyboardCheck.h"
+#include "platform/NameValueList.h"
 #include "settings/MainSettings.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SettingsState.h"
 #include "settings/WindowLayouts.h"
 #include "support/FakeDeviceTree.h"
 #include "support/ProgramDirectory.h"
@@ -371,6 +374,20 @@ private slots:
         QVERIFY(dialog->Asking());
         QCOMPARE(QKeySequence::mnemonic(dialog->btSearch->text()), letter);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+    }
+
+    // The dialog reopens where it was left, as the settings dialog does.
+    void keepsItsPlace()
+    {
+        test::WriteBytes(Path("Setting.Ini"), "[Fensterpositionen]\r\nfmSerialDevices=30,40\r\n");
+        QVERIFY(OpenSettings());
+        LoadLayouts();
+        CloseSettings();
+        auto dialog = DevicesDialog({}, 31);
+        QCOMPARE(dialog->pos(), QPoint(30, 40));
+        dialog->move(50, 60);
+        dialog.reset();
+        QCOMPARE(ValueOfName(*barvik::Settings().WindowPositions, "fmSerialDevices"), std::string("50,60"));
     }
 
     void testTellsWhyADeviceCannotBeReached()
