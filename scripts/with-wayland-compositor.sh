@@ -6,28 +6,12 @@
 set -euo pipefail
 
 seconds=${BARVIK_WAYLAND_TIMEOUT:-300}
-work=$(mktemp -d)
-chmod 700 "$work"
-pids=()
-finish() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
+source "$(dirname "$0")/private-server.sh"
 
 export XDG_RUNTIME_DIR="$work"
 weston --backend=headless-backend.so --socket=barvik-test --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  [ -S "$work/barvik-test" ] && break
-  sleep 0.1
-done
-if [ ! -S "$work/barvik-test" ]; then
-  echo "weston did not start:" >&2
-  cat "$work/weston.log" >&2
-  exit 1
-fi
+wait_until weston "$work/weston.log" test -S "$work/barvik-test"
 export WAYLAND_DISPLAY=barvik-test
 unset DISPLAY
 
