@@ -71,9 +71,11 @@ protected:
 
 void TAccelerators::Add(QWidget* widget, const QStringList& captions) { entries_.push_back({widget, captions, QChar()}); }
 
-// The captions with the fewest letters choose first, so that a short one ("Add") still finds one.
+// Short captions choose first, the shortest first, so that one like "Add" still finds a letter; the
+// others choose in the order they were added, the most used first ("Speichern" takes the S).
 void TAccelerators::Assign()
 {
+    static constexpr qsizetype kShort = 5; // fewer different letters than this
     std::vector<Entry*> order;
     for (Entry& entry : entries_)
         order.push_back(&entry);
@@ -82,7 +84,7 @@ void TAccelerators::Assign()
         for (const QChar c : Candidates(entry->captions.value(0)))
             if (!distinct.contains(c))
                 distinct += c;
-        return distinct.size();
+        return std::min(distinct.size(), kShort);
     };
     std::stable_sort(order.begin(), order.end(), [&choices](const Entry* a, const Entry* b) { return choices(a) < choices(b); });
     QString taken;

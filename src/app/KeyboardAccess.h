@@ -14,8 +14,8 @@ namespace barvik {
 class TAccelerators {
 public:
     // A button (or a label with its buddy) and every caption it may show, the first one shown now. A
-    // widget with two captions keeps a letter found in both. Among captions with as many letters to
-    // choose from, the one added first chooses first.
+    // widget with two captions keeps a letter found in both. Add the most used first: after the
+    // short captions, they choose in this order.
     void Add(QWidget* widget, const QStringList& captions);
     // Chooses the letters and shows the first captions with them.
     void Assign();
