@@ -2,11 +2,12 @@
 # Installs the Debian packages that building and testing Barvik need, when they are missing.
 set -euo pipefail
 
-# xvfb, openbox and x11-utils run the window tests under a window manager; qt6-translations-l10n
+# xvfb, openbox and x11-utils run the window tests under a window manager, weston and qt6-wayland
+# under a headless Wayland compositor; qt6-translations-l10n
 # gives Qt's own dialogs the window's language; systemd brings systemd-analyze, which checks the
 # service unit.
 packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core desktop-file-utils
-  clang-14 libclang-rt-14-dev xvfb openbox x11-utils systemd)
+  clang-14 libclang-rt-14-dev xvfb openbox x11-utils weston qt6-wayland systemd)
 
 missing=()
 for p in "${packages[@]}"; do

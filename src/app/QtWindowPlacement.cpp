@@ -1,6 +1,10 @@
 #include "app/QtWindowPlacement.h"
 
+#include "settings/WindowLayouts.h"
+
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QScreen>
 #include <QWindow>
 
@@ -32,7 +36,47 @@ const QScreen* ScreenNearest(const QRect& rect)
     return nearest;
 }
 
+// Moves a window centred by its inside up and left by half its frame, as soon as the frame is known;
+// a window system that frames nothing (offscreen) leaves it as it is.
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        constexpr int kFrameWaitMilliseconds = 3000;
+        QTimer::singleShot(kFrameWaitMilliseconds, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint && type != QEvent::WindowActivate)
+            return false;
+        const QSize frame = window_->frameGeometry().size();
+        const QSize inside = window_->size();
+        if (frame == inside)
+            return false;
+        window_->removeEventFilter(this);
+        window_->move(window_->pos() - QPoint((frame.width() - inside.width()) / 2, (frame.height() - inside.height()) / 2));
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 } // namespace
+
+void PlaceWindow(QWidget* window, const QWidget* mainWindow)
+{
+    QtPlacedWindow placed(window);
+    const bool centred = placed.Placeable() && CentresWindow(placed.Name());
+    GetWindowPosition(placed, QtScreenLayout(mainWindow));
+    if (centred)
+        new FrameCentring(window);
+}
 
 QtPlacedWindow::QtPlacedWindow(QWidget* window) : window_(window) {}
 
@@ -55,6 +99,9 @@ TBorderStyle QtPlacedWindow::BorderStyle() const
 bool QtPlacedWindow::HasMaximizeBox() const { return window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
 
 bool QtPlacedWindow::Showing() const { return window_->isVisible(); }
+
+// A Wayland client neither places its windows nor learns where the compositor put them.
+bool QtPlacedWindow::Placeable() const { return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
 void QtPlacedWindow::Move(int left, int top) { window_->move(left, top); }
 

@@ -20,6 +20,7 @@ public:
     TBorderStyle BorderStyle() const override;
     bool HasMaximizeBox() const override;
     bool Showing() const override;
+    bool Placeable() const override;
     void Move(int left, int top) override;
     void Resize(int width, int height) override;
     void Maximize() override;
@@ -43,5 +44,10 @@ public:
 private:
     QPointer<const QWidget> mainWindow_;
 };
+
+// Places the window from the window memory before it is shown (GetWindowPosition). A window without
+// a stored place is centred; once the window manager has framed it, it is centred by its frame,
+// which it did not have before it was shown.
+void PlaceWindow(QWidget* window, const QWidget* mainWindow);
 
 } // namespace barvik

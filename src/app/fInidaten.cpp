@@ -197,6 +197,7 @@ void TfmInidaten::FormCreate(tTranslate& translator)
 {
     QtPublishedObject self(this);
     translator.TranslateForm(self);
+    SetUpKeyboard();
     msgNoSymbol_ = translator.TranslateText("Es wurde kein Symbol gefunden", tTranslate::kMessageDictionary);
     msgIdWithEquals_ = translator.TranslateText("Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten.",
                                                 tTranslate::kMessageDictionary);
@@ -219,8 +220,28 @@ void TfmInidaten::FormCreate(tTranslate& translator)
             liDeviceMapping->addItem(ToQt(entry));
         DiscardSettings(); // the dialog only looks; Speichern writes
     }
-    QtPlacedWindow placed(this);
-    GetWindowPosition(placed, QtScreenLayout(parentWidget()));
+    PlaceWindow(this, parentWidget());
+}
+
+void TfmInidaten::SetUpKeyboard()
+{
+    Label1->setBuddy(edLinearFileName);
+    Label2->setBuddy(liComports);
+    Label3->setBuddy(liDeviceMapping);
+    Label4->setBuddy(edDeviceID);
+    Label5->setBuddy(edStempelNummer);
+    TAccelerators accelerators;
+    for (QWidget* control : std::initializer_list<QWidget*>{btSave, btCancel, Label1, cbAutoStart, Label2, btDevices, Label3,
+                                                            Label4, Label5, btAdd, btRemove}) {
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        accelerators.Add(control, {button != nullptr ? button->text() : qobject_cast<QLabel*>(control)->text()});
+    }
+    accelerators.Assign();
+    LetEnterClickButtons(*this);
+    QToolButton* chooser = edLinearFileName->EmbeddedButton();
+    chooser->setObjectName(QStringLiteral("edLinearFileNameButton"));
+    SetTabOrder({edLinearFileName, chooser, cbAutoStart, btDevices, liComports, liDeviceMapping, edDeviceID, sbGet,
+                 edStempelNummer, btAdd, btRemove, btCancel, btSave});
 }
 
 std::vector<int> TfmInidaten::TickedPorts() const
@@ -230,6 +251,16 @@ std::vector<int> TfmInidaten::TickedPorts() const
         if (liComports->item(i)->checkState() == Qt::Checked)
             ports.push_back(i + 1);
     return ports;
+}
+
+PortChoices TfmInidaten::CurrentChoices() const
+{
+    PortChoices choices;
+    for (int n = 1; n <= liComports->count(); ++n) {
+        choices.ticked[static_cast<std::size_t>(n - 1)] = liComports->item(n - 1)->checkState() == Qt::Checked;
+        choices.devices[static_cast<std::size_t>(n - 1)] = devices_.PathOf(n);
+    }
+    return choices;
 }
 
 StringList TfmInidaten::MappingEntries() const
@@ -358,13 +389,16 @@ void TfmInidaten::btRemoveClick()
     liDeviceMapping->clearSelection();
 }
 
-// The port chosen in the list, else the first ticked one, else the first.
-void TfmInidaten::btDevicesClick()
+void TfmInidaten::btDevicesClick() { EditDevices(PortToShow()); }
+
+int TfmInidaten::PortToShow() const
 {
     if (liComports->currentRow() >= 0)
-        return EditDevices(liComports->currentRow() + 1);
+        return liComports->currentRow() + 1;
     const std::vector<int> ticked = TickedPorts();
-    EditDevices(ticked.empty() ? 1 : ticked.front());
+    if (!ticked.empty())
+        return ticked.front();
+    return std::max(1, CurrentChoices().FirstFreePort());
 }
 
 // Not while a device ID read asks the ports: a test of the same device would find it held.
@@ -372,12 +406,7 @@ void TfmInidaten::EditDevices(int port)
 {
     if (liComports->count() != kComPortCount || Reading())
         return;
-    PortChoices choices;
-    for (int n = 1; n <= kComPortCount; ++n) {
-        choices.ticked[static_cast<std::size_t>(n - 1)] = liComports->item(n - 1)->checkState() == Qt::Checked;
-        choices.devices[static_cast<std::size_t>(n - 1)] = devices_.PathOf(n);
-    }
-    TfmSerialDevices dialog(this, translator_, texts_, drivers_, choices, devices_, MappingEntries(), port);
+    TfmSerialDevices dialog(this, translator_, texts_, drivers_, CurrentChoices(), devices_, MappingEntries(), port);
     if (dialog.exec() != QDialog::Accepted)
         return;
     for (int n = 1; n <= kComPortCount; ++n) {
@@ -390,6 +419,9 @@ void TfmInidaten::EditDevices(int port)
         }
     }
     ShowDevices();
+    const std::vector<int> ticked = TickedPorts();
+    if (!ticked.empty())
+        liComports->scrollToItem(liComports->item(ticked.front() - 1));
     // A scanner just found that nobody is mapped to yet is the next one to map.
     const std::string found = dialog.FoundDeviceId();
     if (!found.empty() && IndexOfName(MappingEntries(), found) < 0) {
@@ -404,8 +436,12 @@ void TfmInidaten::ShowDevices()
         liComports->item(n - 1)->setToolTip(PlainToolTip(ToQt(devices_.PathOf(n))));
 }
 
+// The chooser starts at the Linear file named now; an empty box proposes the last name chosen.
 void TfmInidaten::edLinearFileNameButtonClick()
 {
+    const QString current = edLinearFileName->StringValue().trimmed();
+    if (!current.isEmpty())
+        sd->FileName = current;
     if (sd->Execute(this))
         edLinearFileName->SetStringValue(sd->FileName);
 }

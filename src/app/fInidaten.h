@@ -2,8 +2,10 @@
 
 #include "app/CommonDialogs.h"
 #include "app/DialogRun.h"
+#include "app/KeyboardAccess.h"
 #include "controls/CheckEdit.h"
 #include "download/Run.h"
+#include "download/ScannerSearch.h"
 #include "translation/Translate.h"
 
 #include <QCheckBox>
@@ -76,15 +78,22 @@ protected:
 private:
     void CreateControls();
     void LayOutControls(int width, int height);
+    // Alt letters, label buddies, Enter on buttons and the Tab order, once the captions are translated.
+    void SetUpKeyboard();
     void FormCreate(tTranslate& translator);
     void EndRead(const RunResult& result);
     void SaveSettings();
     // The port numbers whose items are ticked, in list order.
     std::vector<int> TickedPorts() const;
     StringList MappingEntries() const;
+    // The ports' ticks and devices as the dialog holds them now.
+    PortChoices CurrentChoices() const;
     // "Serielle Geräte" for the port; what it hands back changes the dialog's copy only.
     void EditDevices(int port);
     void ShowDevices();
+    // The port "Serielle Geräte" opens on: the one chosen in the list, else the first ticked, else
+    // the first free one.
+    int PortToShow() const;
     // A sound, and the focus on the box whose entry "Einfügen" refused.
     void Refuse(TEnhEdit* edit);
 

@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TextCompare.h"
 #include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
@@ -51,6 +52,12 @@ constexpr std::int64_t kTidyIntervalMs = 60000;
 constexpr std::uint8_t kForm = tTranslate::kFormDictionary;
 constexpr std::uint8_t kMessages = tTranslate::kMessageDictionary;
 
+// German dates in German; in any other language the ISO form, which no reader takes for another day.
+const char* StatusDatePattern(const tTranslate& translator)
+{
+    return translator.IsUntranslated() || SameText(translator.Language, "DE") ? "dd.mm.yyyy hh:nn:ss" : "yyyy-mm-dd hh:nn:ss";
+}
+
 } // namespace
 
 TfmMain::TfmMain(const QStringList& arguments, DriverFactory drivers)
@@ -67,6 +74,7 @@ TfmMain::TfmMain(const QStringList& arguments, DriverFactory drivers)
     LoadMainSettings(true);
     TranslateTexts();
     FitButtonsToCaptions();
+    SetUpKeyboard();
     ShowState();
     if (AutoMode)
         StartRun(RunKind::Download);
@@ -81,7 +89,9 @@ void TfmMain::TranslateTexts()
     captionStop_ = translator_.TranslateText("Stop Autom. Download", kForm);
     msgRunning_ = translator_.TranslateText("Bitte warten ...", kMessages);
     msgProgress_ = translator_.TranslateText("COM%0:s: %1:s von %2:s Barcodes gelesen", kMessages);
+    msgProgressOfOne_ = translator_.TranslateText("COM%0:s: %1:s von einem Barcode gelesen", kMessages);
     msgProgressUncounted_ = translator_.TranslateText("COM%0:s: %1:s Barcodes gelesen", kMessages);
+    msgProgressOne_ = translator_.TranslateText("COM%0:s: ein Barcode gelesen", kMessages);
     msgLastDownload_ = translator_.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
     CurrentUserInterface().SetBoxTitles(translator_.TranslateText("Fehler", kMessages),
                                         translator_.TranslateText("Warnung", kMessages));
@@ -151,6 +161,18 @@ void TfmMain::CreateControls()
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
 }
 
+void TfmMain::SetUpKeyboard()
+{
+    accelerators_.Add(btTimer, {ToQt(captionStart_), ToQt(captionStop_)});
+    for (QPushButton* button : {btCheckData, btSetTime, btnAusDateien, btSetup})
+        accelerators_.Add(button, {button->text()});
+    accelerators_.Assign();
+    LetEnterClickButtons(*this);
+    // The memo only shows: Tab leaves it.
+    meInfo->setTabChangesFocus(true);
+    SetTabOrder({btTimer, btCheckData, btSetTime, btnAusDateien, btSetup, meInfo});
+}
+
 // Each button keeps its designed width unless a caption (a translated one, or either caption of the
 // Start/Stop button) is wider, with the font the machine has, than the area inside the button's frame
 // where the style draws it; then the button grows to hold it with the style's margin beside it. The
@@ -209,10 +231,8 @@ void TfmMain::resizeEvent(QResizeEvent* event)
 // the frame's corner where it is asked to, which is the corner that the window memory keeps.
 void TfmMain::setVisible(bool visible)
 {
-    if (visible && !isVisible()) {
-        QtPlacedWindow placed(this);
-        GetWindowPosition(placed, QtScreenLayout(this));
-    }
+    if (visible && !isVisible())
+        PlaceWindow(this, this);
     QWidget::setVisible(visible);
 }
 
@@ -285,7 +305,7 @@ void TfmMain::ShowState()
     btSetup->setEnabled(controls.setup);
     btnAusDateien->setEnabled(controls.import);
     btTimer->setEnabled(controls.timerButton);
-    btTimer->setText(ToQt(controls.stopCaption ? captionStop_ : captionStart_));
+    accelerators_.Show(btTimer, ToQt(controls.stopCaption ? captionStop_ : captionStart_));
     if (controls.timer)
         tiUpdate->start();
     else
@@ -307,14 +327,16 @@ void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t co
     if (now < lastProgressShown_ + kProgressIntervalMs && done != count)
         return;
     lastProgressShown_ = now;
-    lbStatus->setText(ToQt(count >= 0 ? FormatText(msgProgress_, {std::to_string(port), std::to_string(done), std::to_string(count)})
-                                      : FormatText(msgProgressUncounted_, {std::to_string(port), std::to_string(done)})));
+    const std::string& pattern = count >= 0 ? (count == 1 ? msgProgressOfOne_ : msgProgress_)
+                                            : (done == 1 ? msgProgressOne_ : msgProgressUncounted_);
+    lbStatus->setText(ToQt(FormatText(pattern, {std::to_string(port), std::to_string(done), std::to_string(count)})));
 }
 
 void TfmMain::ShowIdleStatus()
 {
     lbStatus->setText(lastSuccessfulDownload_
-                          ? ToQt(FormatText(msgLastDownload_, {FormatDateTime("dd.mm.yyyy hh:nn:ss", *lastSuccessfulDownload_)}))
+                          ? ToQt(FormatText(msgLastDownload_, {FormatDateTime(StatusDatePattern(translator_),
+                                                                              *lastSuccessfulDownload_)}))
                           : QString());
 }
 

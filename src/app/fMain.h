@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommonDialogs.h"
+#include "app/KeyboardAccess.h"
 #include "app/WindowState.h"
 #include "download/DownloadTexts.h"
 #include "download/Run.h"
@@ -80,6 +81,8 @@ protected:
 private:
     void CreateControls();
     void FitButtonsToCaptions();
+    // Alt letters, Enter on buttons and the Tab order, once the captions are translated.
+    void SetUpKeyboard();
     void LayOutControls(int width, int height);
     // The settings of the window and of the next run; the language only at the start.
     void LoadMainSettings(bool withLanguage);
@@ -121,8 +124,11 @@ private:
     std::string captionStop_;
     std::string msgRunning_;
     std::string msgProgress_;
+    std::string msgProgressOfOne_;
     std::string msgProgressUncounted_;
+    std::string msgProgressOne_;
     std::string msgLastDownload_;
+    TAccelerators accelerators_;
 };
 
 } // namespace barvik

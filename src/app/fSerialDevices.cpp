@@ -2,12 +2,18 @@
 
 #include "app/DesignFont.h"
 #include "app/QtPublishedObject.h"
+#include "app/QtWindowPlacement.h"
 #include "controls/QtText.h"
 #include "platform/TextFormat.h"
+#include "platform/UserInterface.h"
+#include "settings/WindowLayouts.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <filesystem>
 
 namespace barvik {
@@ -19,20 +25,44 @@ constexpr const char* kMessages[] = {
     "keine Berechtigung",
     "COM%0:s wird getestet ...",
     "%0:s USB-Adapter werden gefragt ...",
+    "Ein USB-Adapter wird gefragt ...",
     "%0:s USB-Adapter gefragt, %1:s Scanner gefunden.",
+    "%0:s USB-Adapter gefragt, ein Scanner gefunden.",
+    "Ein USB-Adapter gefragt, %1:s Scanner gefunden.",
+    "Ein USB-Adapter gefragt, ein Scanner gefunden.",
     "Die Suche ist abgebrochen.",
     "Suche abbrechen",
     "Es gibt keinen USB-Adapter, den noch kein Port benutzt.",
     "Kein Port ist frei: jeder ist angehakt oder hat sein Gerät.",
 };
 
+constexpr const char* kBuiltInPortQuestion = "%0:s ist die eingebaute serielle Schnittstelle, oft die Konsole des "
+                                             "Rechners. Ein Test sendet Bytes an dieses Gerät. Trotzdem testen?";
+
+// The message after a search, singular or plural for each count: [adapters == 1][found == 1].
+constexpr const char* kSearchDone[2][2] = {
+    {"%0:s USB-Adapter gefragt, %1:s Scanner gefunden.", "%0:s USB-Adapter gefragt, ein Scanner gefunden."},
+    {"Ein USB-Adapter gefragt, %1:s Scanner gefunden.", "Ein USB-Adapter gefragt, ein Scanner gefunden."},
+};
+
 // The column titles, translated with the controls.
-constexpr const char* kColumns[] = {"Name", "Port", "Scanner", "Pfad"};
+constexpr const char* kColumns[] = {"Name", "Port", "Pfad"};
 
 constexpr int kPathRole = Qt::UserRole;
 
 // Changes in /dev come in bursts (a device, then its lasting name): listed once they have settled.
 constexpr int kRelistDelayMilliseconds = 150;
+
+// The share of the list's width that the name column and the port column may take at most.
+constexpr int kNameShare = 40;
+constexpr int kPortShare = 20;
+
+// A machine's built-in serial port (ttyS), often its console.
+bool IsBuiltInPort(const std::string& device)
+{
+    static const QRegularExpression builtIn(QStringLiteral("^/dev/ttyS[0-9]+$"));
+    return builtIn.match(ToQt(device)).hasMatch();
+}
 
 QString PortName(int port) { return QStringLiteral("Com %1").arg(port); }
 
@@ -66,7 +96,10 @@ TfmSerialDevices::TfmSerialDevices(QWidget* parent, tTranslate& translator, Down
     connect(cbPort, &QComboBox::currentIndexChanged, this, [this](int index) { ShowPort(index + 1); });
     cbPort->setCurrentIndex(std::clamp(port, 1, kComPortCount) - 1);
     ShowPort(Port());
+    PlaceWindow(this, parentWidget());
 }
+
+TfmSerialDevices::~TfmSerialDevices() { StoreWindowOrigin(QtPlacedWindow(this)); }
 
 void TfmSerialDevices::CreateControls()
 {
@@ -100,12 +133,17 @@ void TfmSerialDevices::CreateControls()
     // It shows paths and names that other users or devices chose: never as markup.
     lbTestResult->setTextFormat(Qt::PlainText);
     lbTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbTestResult->setFixedHeight(2 * lbTestResult->fontMetrics().lineSpacing());
     lbDevices = named(new QLabel(QStringLiteral("Serielle Geräte dieses Rechners"), this), "lbDevices");
     tvDevices = named(new QTreeWidget(this), "tvDevices");
     tvDevices->setRootIsDecorated(false);
-    tvDevices->setColumnCount(4);
+    tvDevices->setColumnCount(3);
     tvDevices->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvDevices->setItemsExpandable(false);
+    tvDevices->setTextElideMode(Qt::ElideMiddle);
+    tvDevices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tvDevices->header()->setStretchLastSection(true);
+    tvDevices->viewport()->installEventFilter(this);
     btSearch = button("btSearch", "Scanner suchen");
     btSearch->setToolTip(QStringLiteral("Fragt jeden USB-Adapter, den noch kein Port benutzt, nach einem Scanner"));
     btAssign = button("btAssign", "Einem freien Port zuordnen");
@@ -113,6 +151,7 @@ void TfmSerialDevices::CreateControls()
     lbSearchResult = named(new QLabel(this), "lbSearchResult");
     lbSearchResult->setWordWrap(true);
     lbSearchResult->setTextFormat(Qt::PlainText);
+    lbSearchResult->setFixedHeight(2 * lbSearchResult->fontMetrics().lineSpacing());
     btCancel = button("btCancel", "Abbrechen");
     btOk = button("btOk", "Übernehmen");
 
@@ -163,7 +202,71 @@ void TfmSerialDevices::Translate(tTranslate& translator)
     tvDevices->setHeaderLabels(columns);
     for (const char* text : kMessages)
         msg_[text] = ToQt(translator.TranslateText(text, tTranslate::kMessageDictionary));
+    msg_[kBuiltInPortQuestion] = ToQt(translator.TranslateText(kBuiltInPortQuestion, tTranslate::kMessageDictionary));
+    for (const auto& row : kSearchDone)
+        for (const char* text : row)
+            msg_[text] = ToQt(translator.TranslateText(text, tTranslate::kMessageDictionary));
     searchCaption_ = btSearch->text();
+    SetUpKeyboard();
+}
+
+// "Scanner suchen" keeps the width of the wider of its two captions, so that nothing beside it moves.
+void TfmSerialDevices::SetUpKeyboard()
+{
+    lbPort->setBuddy(cbPort);
+    lbDevice->setBuddy(cbDevice);
+    lbDevices->setBuddy(tvDevices);
+    const QStringList searchCaptions{searchCaption_, msg_.at("Suche abbrechen")};
+    accelerators_.Add(btOk, {btOk->text()});
+    accelerators_.Add(btCancel, {btCancel->text()});
+    for (QLabel* label : {lbPort, lbDevice})
+        accelerators_.Add(label, {label->text()});
+    accelerators_.Add(btTest, {btTest->text()});
+    accelerators_.Add(lbDevices, {lbDevices->text()});
+    accelerators_.Add(btSearch, searchCaptions);
+    accelerators_.Add(btAssign, {btAssign->text()});
+    accelerators_.Assign();
+    int searchWidth = 0;
+    for (const QString& caption : searchCaptions) {
+        accelerators_.Show(btSearch, caption);
+        searchWidth = std::max(searchWidth, btSearch->sizeHint().width());
+    }
+    btSearch->setMinimumWidth(searchWidth);
+    accelerators_.Show(btSearch, searchCaption_);
+    LetEnterClickButtons(*this);
+    SetTabOrder({cbPort, cbDevice, btTest, tvDevices, btSearch, btAssign, btCancel, btOk});
+}
+
+bool TfmSerialDevices::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvDevices->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmSerialDevices::FitColumns()
+{
+    const int available = tvDevices->viewport()->width();
+    const int margin = 2 * tvDevices->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tvDevices) + 8;
+    const auto fit = [this, margin](Column column, int most) {
+        int width = tvDevices->header()->sectionSizeHint(column);
+        for (int i = 0; i < tvDevices->topLevelItemCount(); ++i)
+            width = std::max(width, tvDevices->fontMetrics().horizontalAdvance(tvDevices->topLevelItem(i)->text(column)) + margin);
+        tvDevices->setColumnWidth(column, std::min(width, most));
+    };
+    fit(kNameColumn, available * kNameShare / 100);
+    fit(kPortColumn, available * kPortShare / 100);
+}
+
+void TfmSerialDevices::ShowResult(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setToolTip(PlainToolTip(text));
+}
+
+QString TfmSerialDevices::AnswerShown(const QTreeWidgetItem* row)
+{
+    return row->childCount() == 0 ? QString() : row->child(0)->text(kNameColumn);
 }
 
 void TfmSerialDevices::reject() { run_.Close(QDialog::Rejected); }
@@ -172,13 +275,13 @@ void TfmSerialDevices::ShowPort(int port)
 {
     const QSignalBlocker blocker(cbDevice);
     cbDevice->setEditText(ToQt(choices_.devices[static_cast<std::size_t>(port - 1)]));
-    lbTestResult->clear();
+    ShowResult(lbTestResult, {});
 }
 
 void TfmSerialDevices::DeviceTyped(const QString& text)
 {
     choices_.devices[static_cast<std::size_t>(Port() - 1)] = FromQt(text.trimmed());
-    lbTestResult->clear();
+    ShowResult(lbTestResult, {});
     ShowPortsUsing();
 }
 
@@ -240,8 +343,17 @@ void TfmSerialDevices::ListDevices()
         row->setText(kNameColumn, DeviceName(device));
         row->setText(kPathColumn, ToQt(device.path));
         row->setData(kNameColumn, kPathRole, ToQt(device.path));
-        if (const ScannerAnswer* answer = AnswerFor(device.path))
-            row->setText(kScannerColumn, Described(*answer));
+        const QString whole = PlainToolTip(DeviceName(device) + QLatin1Char('\n') + ToQt(device.path));
+        for (const Column column : {kNameColumn, kPortColumn, kPathColumn})
+            row->setToolTip(column, whole);
+        if (const ScannerAnswer* answer = AnswerFor(device.path)) {
+            auto* answered = new QTreeWidgetItem(row);
+            answered->setText(kNameColumn, Described(*answer));
+            answered->setToolTip(kNameColumn, PlainToolTip(Described(*answer)));
+            answered->setFlags(Qt::ItemIsEnabled); // the adapter's row is the one to choose
+            answered->setFirstColumnSpanned(true);
+            row->setExpanded(true);
+        }
         row->setSelected(ToQt(device.path) == selected);
     }
 
@@ -268,8 +380,7 @@ void TfmSerialDevices::ShowPortsUsing()
             ports << PortName(port);
         row->setText(kPortColumn, ports.join(QStringLiteral(", ")));
     }
-    for (const int column : {kNameColumn, kPortColumn, kScannerColumn})
-        tvDevices->resizeColumnToContents(column);
+    FitColumns();
     UpdateButtons();
 }
 
@@ -284,7 +395,7 @@ void TfmSerialDevices::UpdateButtons()
     const bool asking = run_.Running();
     btTest->setEnabled(!asking);
     btSearch->setEnabled(!asking || (searching_ && !run_.StopRequested()));
-    btSearch->setText(asking && searching_ ? msg_.at("Suche abbrechen") : searchCaption_);
+    accelerators_.Show(btSearch, asking && searching_ ? msg_.at("Suche abbrechen") : searchCaption_);
     const QString selected = SelectedPath();
     btAssign->setEnabled(!selected.isEmpty() && choices_.PortsUsing(FromQt(selected)).empty());
 }
@@ -304,22 +415,37 @@ void TfmSerialDevices::btTestClick()
         return;
     const int port = Port();
     const std::string device = choices_.devices[static_cast<std::size_t>(port - 1)];
+    if (!MayTest(device))
+        return;
     searching_ = false;
-    lbTestResult->setText(ToQt(FormatText(FromQt(msg_.at("COM%0:s wird getestet ...")), {std::to_string(port)})));
+    ShowResult(lbTestResult, ToQt(FormatText(FromQt(msg_.at("COM%0:s wird getestet ...")), {std::to_string(port)})));
     Ask(AskScannersRequest({device}, settings_, port), [this](const RunResult& result) { EndTest(result); });
+}
+
+// The built-in serial port is often the machine's console: a test is sent there only when the user
+// says so.
+bool TfmSerialDevices::MayTest(const std::string& device)
+{
+    if (!IsBuiltInPort(device))
+        return true;
+    const QString question = ToQt(FormatText(FromQt(msg_.at(kBuiltInPortQuestion)), {device}));
+    if (ConfirmTest)
+        return ConfirmTest(this, question);
+    return QMessageBox::question(this, ToQt(CurrentUserInterface().WarningTitle()), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TfmSerialDevices::EndTest(const RunResult& result)
 {
     if (!result.error.empty() || result.answers.empty()) {
-        lbTestResult->setText(ToQt(result.error));
+        ShowResult(lbTestResult, ToQt(result.error));
         return;
     }
     const ScannerAnswer& answer = result.answers.front();
     if (answer.Found())
         foundDeviceId_ = answer.deviceId;
     Remember(answer);
-    lbTestResult->setText(ToQt(texts_.OnPort(answer.port, FromQt(Described(answer)))));
+    ShowResult(lbTestResult, ToQt(texts_.OnPort(answer.port, FromQt(Described(answer)))));
     ListDevices();
 }
 
@@ -334,12 +460,12 @@ void TfmSerialDevices::btSearchClick()
     std::vector<std::string> ports(choices_.devices.begin(), choices_.devices.end());
     const std::vector<std::string> adapters = UnusedUsbAdapters(listed_, ports);
     if (adapters.empty()) {
-        lbSearchResult->setText(msg_.at("Es gibt keinen USB-Adapter, den noch kein Port benutzt."));
+        ShowResult(lbSearchResult, msg_.at("Es gibt keinen USB-Adapter, den noch kein Port benutzt."));
         return;
     }
     searching_ = true;
-    lbSearchResult->setText(
-        ToQt(FormatText(FromQt(msg_.at("%0:s USB-Adapter werden gefragt ...")), {std::to_string(adapters.size())})));
+    const QString& asking = msg_.at(adapters.size() == 1 ? "Ein USB-Adapter wird gefragt ..." : "%0:s USB-Adapter werden gefragt ...");
+    ShowResult(lbSearchResult, ToQt(FormatText(FromQt(asking), {std::to_string(adapters.size())})));
     Ask(AskScannersRequest(adapters, settings_), [this](const RunResult& result) { EndSearch(result); });
 }
 
@@ -347,7 +473,7 @@ void TfmSerialDevices::EndSearch(const RunResult& result)
 {
     searching_ = false;
     if (!result.error.empty()) {
-        lbSearchResult->setText(ToQt(result.error));
+        ShowResult(lbSearchResult, ToQt(result.error));
         return;
     }
     std::size_t found = 0;
@@ -359,11 +485,12 @@ void TfmSerialDevices::EndSearch(const RunResult& result)
             only = &answer;
         }
     }
+    const std::size_t asked = result.answers.size();
     if (run_.StopRequested())
-        lbSearchResult->setText(msg_.at("Die Suche ist abgebrochen."));
+        ShowResult(lbSearchResult, msg_.at("Die Suche ist abgebrochen."));
     else
-        lbSearchResult->setText(ToQt(FormatText(FromQt(msg_.at("%0:s USB-Adapter gefragt, %1:s Scanner gefunden.")),
-                                                {std::to_string(result.answers.size()), std::to_string(found)})));
+        ShowResult(lbSearchResult, ToQt(FormatText(FromQt(msg_.at(kSearchDone[asked == 1][found == 1])),
+                                                   {std::to_string(asked), std::to_string(found)})));
     ListDevices();
     // A single scanner found is the one to assign, whatever was chosen before.
     if (found == 1)
@@ -379,7 +506,7 @@ void TfmSerialDevices::btAssignClick()
         return;
     const int port = choices_.FirstFreePort();
     if (port == 0) {
-        lbSearchResult->setText(msg_.at("Kein Port ist frei: jeder ist angehakt oder hat sein Gerät."));
+        ShowResult(lbSearchResult, msg_.at("Kein Port ist frei: jeder ist angehakt oder hat sein Gerät."));
         return;
     }
     choices_.devices[static_cast<std::size_t>(port - 1)] = device;
@@ -389,7 +516,7 @@ void TfmSerialDevices::btAssignClick()
     if (const ScannerAnswer* answer = AnswerFor(device)) {
         if (answer->Found())
             foundDeviceId_ = answer->deviceId;
-        lbTestResult->setText(ToQt(texts_.OnPort(port, FromQt(Described(*answer)))));
+        ShowResult(lbTestResult, ToQt(texts_.OnPort(port, FromQt(Described(*answer)))));
     }
     ShowPortsUsing();
 }

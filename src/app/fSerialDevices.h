@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DialogRun.h"
+#include "app/KeyboardAccess.h"
 #include "download/ScannerSearch.h"
 #include "translation/Translate.h"
 
@@ -36,6 +37,11 @@ public:
     bool Asking() const { return run_.Running(); }
     // The port whose device is shown.
     int Port() const { return cbPort->currentIndex() + 1; }
+    // Asked before "Testen" sends bytes to the machine's built-in serial port; tests put an answer
+    // of their own here.
+    std::function<bool(QWidget* parent, const QString& question)> ConfirmTest;
+    // Keeps the dialog's position for the next time.
+    ~TfmSerialDevices() override;
 
     QLabel* lbPort;
     QComboBox* cbPort;
@@ -44,7 +50,8 @@ public:
     QPushButton* btTest;
     QLabel* lbTestResult;
     QLabel* lbDevices;
-    QTreeWidget* tvDevices; // name, the ports that use it, what its scanner answered, path
+    // Name, the ports that use it and path; what its scanner answered in a row of its own beneath.
+    QTreeWidget* tvDevices;
     QPushButton* btSearch;
     QPushButton* btAssign;
     QLabel* lbSearchResult;
@@ -52,7 +59,10 @@ public:
     QPushButton* btOk;
 
     // The columns of tvDevices.
-    enum Column { kNameColumn, kPortColumn, kScannerColumn, kPathColumn };
+    enum Column { kNameColumn, kPortColumn, kPathColumn };
+    // What the scanner behind the listed device answered, as the row beneath it shows; empty when
+    // it was not asked.
+    static QString AnswerShown(const QTreeWidgetItem* row);
 
 public slots:
     void btTestClick();
@@ -62,10 +72,20 @@ public slots:
 protected:
     // Abbrechen, Esc and the close button: nothing is handed back.
     void reject() override;
+    // The columns follow the list's width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void Translate(tTranslate& translator);
+    void SetUpKeyboard();
+    // Name and ports as wide as they need, within a share of the width; the path takes the rest,
+    // cut in its middle, where a lasting name keeps its adapter's serial number at its end.
+    void FitColumns();
+    // A result line keeps its two lines of room; all of a longer text shows as its tool tip.
+    static void ShowResult(QLabel* label, const QString& text);
+    // False when the user does not want the device tested.
+    bool MayTest(const std::string& device);
     void ShowPort(int port);
     void DeviceTyped(const QString& text);
     // Lists the machine's devices anew, keeping the selection and what their scanners answered.
@@ -99,6 +119,7 @@ private:
     // Translated once.
     std::map<std::string, QString> msg_;
     QString searchCaption_;
+    TAccelerators accelerators_;
 };
 
 } // namespace barvik

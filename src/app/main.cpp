@@ -6,6 +6,7 @@
 //   barvik importieren DIR   "Aus Dateien" with DIR, without a window and without Qt
 //   barvik --help        usage, settings files and exit statuses; --version: the version
 #include "app/CommandLine.h"
+#include "app/PlatformChoice.h"
 #include "app/QtUserInterface.h"
 #include "app/fMain.h"
 #include "download/Cs1504SerialDriver.h"
@@ -33,12 +34,8 @@ bool HasDisplay()
 // unless the user chose a platform, Qt tries the display and falls back to the offscreen platform.
 void ChoosePlatform()
 {
-    if (!HasDisplay())
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    else if (std::getenv("WAYLAND_DISPLAY") != nullptr)
-        setenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen", 1);
-    else
-        setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+    const std::string platforms = QtPlatforms(std::getenv("DISPLAY") != nullptr, std::getenv("WAYLAND_DISPLAY") != nullptr);
+    setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
 }
 
 } // namespace

@@ -284,7 +284,8 @@ void TEnhEdit::SetButtonVisible(bool visible)
     buttonContainer_ = new QWidget(this);
     button_ = new QToolButton(buttonContainer_);
     button_->setAutoRaise(true);
-    button_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it after the box; a click leaves the focus where it is.
+    button_->setFocusPolicy(Qt::TabFocus);
     button_->setCursor(Qt::PointingHandCursor);
     button_->setText(QStringLiteral("..."));
     connect(button_, &QToolButton::clicked, this, &TEnhEdit::ButtonClick);

@@ -38,6 +38,9 @@ public:
     virtual TBorderStyle BorderStyle() const = 0;
     virtual bool HasMaximizeBox() const = 0;
     virtual bool Showing() const = 0;
+    // False where the window system places windows itself and does not tell where (Wayland): the
+    // window is then neither moved nor is its position kept, only its size.
+    virtual bool Placeable() const = 0;
     virtual void Move(int left, int top) = 0;
     virtual void Resize(int width, int height) = 0;
     virtual void Maximize() = 0;

@@ -68,7 +68,7 @@ void PlaceStored(PlacedWindow& window, const ScreenLayout& screen, const StoredP
 {
     const TScreenRect desktop = screen.Desktop();
     const auto& [left, top, width, height] = stored.numbers;
-    if (left && top) {
+    if (left && top && window.Placeable()) {
         const TScreenRect bounds = window.Bounds();
         window.Move(PulledInside(*left, desktop.Left, desktop.Right(), desktop.Width, bounds.Width),
                     PulledInside(*top, desktop.Top, desktop.Bottom(), desktop.Height, bounds.Height));
@@ -104,8 +104,23 @@ std::string Joined(std::initializer_list<std::string> parts)
 {
     std::string joined;
     for (const std::string& part : parts)
-        joined += (joined.empty() ? "" : ",") + part;
+        joined += (&part == parts.begin() ? "" : ",") + part;
     return joined;
+}
+
+std::string NumberText(const std::optional<int>& number) { return number ? std::to_string(*number) : std::string(); }
+
+// Where the window's position is unknown, the stored one stays for a window system that knows it
+// (",," when there is none: parts that do not convert place nothing) and only the size is new.
+void StoreSizeOnly(StringList& positions, const PlacedWindow& window)
+{
+    if (window.WindowState() != TWindowState::Normal)
+        return;
+    const StoredPosition stored = ParsePosition(ValueOfName(positions, window.Name()));
+    const TScreenRect bounds = window.Bounds();
+    SetNameValue(positions, window.Name(),
+                 Joined({NumberText(stored.numbers[0]), NumberText(stored.numbers[1]), std::to_string(bounds.Width),
+                         std::to_string(bounds.Height)}));
 }
 
 } // namespace
@@ -152,12 +167,19 @@ void GetWindowPosition(PlacedWindow& window, const ScreenLayout& screen)
     if (!positions)
         return;
     const std::string value = ValueOfName(*positions, window.Name());
-    if (value.empty())
-        Centre(window, screen);
-    else
+    if (value.empty()) {
+        if (window.Placeable())
+            Centre(window, screen);
+    } else
         PlaceStored(window, screen, ParsePosition(value));
     if (TaskbarButtonPerWindow())
         window.ShowOwnTaskbarButton();
+}
+
+bool CentresWindow(const std::string& name)
+{
+    const std::optional<StringList>& positions = Settings().WindowPositions;
+    return positions && ValueOfName(*positions, name).empty();
 }
 
 void StoreWindowPlacement(const PlacedWindow& window, const ScreenLayout& screen)
@@ -165,6 +187,8 @@ void StoreWindowPlacement(const PlacedWindow& window, const ScreenLayout& screen
     std::optional<StringList>& positions = Settings().WindowPositions;
     if (!positions)
         return;
+    if (!window.Placeable())
+        return StoreSizeOnly(*positions, window);
     if (window.WindowState() == TWindowState::Maximized && window.HasMaximizeBox()) {
         if (const std::optional<TMonitor> monitor = screen.MonitorNearest(window)) {
             SetNameValue(*positions, window.Name(),
@@ -181,7 +205,7 @@ void StoreWindowPlacement(const PlacedWindow& window, const ScreenLayout& screen
 void StoreWindowOrigin(const PlacedWindow& window)
 {
     std::optional<StringList>& positions = Settings().WindowPositions;
-    if (!positions || window.WindowState() != TWindowState::Normal)
+    if (!positions || window.WindowState() != TWindowState::Normal || !window.Placeable())
         return;
     const TScreenRect bounds = window.Bounds();
     SetNameValue(*positions, window.Name(), Joined({std::to_string(bounds.Left), std::to_string(bounds.Top)}));

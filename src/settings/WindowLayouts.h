@@ -27,6 +27,9 @@ void ExtractIniSection(const std::string& name, StringList& target, const String
 // before LoadLayouts.
 void GetWindowPosition(PlacedWindow& window, const ScreenLayout& screen);
 
+// GetWindowPosition would centre the window: the layouts are loaded and it has no stored value.
+bool CentresWindow(const std::string& name);
+
 // Keeps the window's left, top, width and height, or the origin of its monitor with the maximized
 // mark when it is maximized and has a maximize box.
 void StoreWindowPlacement(const PlacedWindow& window, const ScreenLayout& screen);

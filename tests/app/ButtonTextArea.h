@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KeyboardAccess.h"
+
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -9,6 +11,6 @@ inline QRect ButtonTextArea(const QPushButton* button)
 {
     QStyleOptionButton option;
     option.initFrom(button);
-    option.text = button->text();
+    option.text = barvik::PlainCaption(button->text());
     return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }

@@ -2,6 +2,7 @@
 #include "app/fSerialDevices.h"
 #include "app/fMain.h"
 #include "ButtonTextArea.h"
+#include "KeyboardCheck.h"
 #include "platform/FileHelpers.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProgramPaths.h"
@@ -144,6 +145,15 @@ private:
             QTest::qFail("the window was not shown", __FILE__, __LINE__);
         return window;
     }
+    // In manual mode, in the language, with the shipped English form texts at hand.
+    std::unique_ptr<TfmMain> ShownWindowIn(const QString& language)
+    {
+        Settings("[Allgemein]\r\nSprache=" + language.toStdString() + "\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        auto window = Window();
+        window->show();
+        return window;
+    }
     static TfmInidaten* ModalDialog() { return qobject_cast<TfmInidaten*>(QApplication::activeModalWidget()); }
     // A window manager may round a frame's position by a pixel or two.
     static bool Near(const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 2; }
@@ -213,7 +223,7 @@ private slots:
         QCOMPARE(window->btSetTime->isEnabled(), handButtons);
         QCOMPARE(window->btSetup->isEnabled(), handButtons);
         QCOMPARE(window->btTimer->isEnabled(), timerButton);
-        QCOMPARE(window->btTimer->text(), timerCaption);
+        QCOMPARE(PlainCaption(window->btTimer->text()), timerCaption);
         QVERIFY(window->btnAusDateien->isEnabled());
         QCOMPARE(window->tiUpdate->isActive(), timerRuns);
         QCOMPARE(window->tiUpdate->interval(), 250);
@@ -226,7 +236,7 @@ private slots:
         QTest::mouseClick(window->btTimer, Qt::LeftButton);
         QVERIFY(window->TimerActive);
         QVERIFY(window->tiUpdate->isActive());
-        QCOMPARE(window->btTimer->text(), QStringLiteral("Stop Autom. Download"));
+        QCOMPARE(PlainCaption(window->btTimer->text()), QStringLiteral("Stop Autom. Download"));
         QVERIFY(!window->btCheckData->isEnabled());
         window->btTimerClick();
         QVERIFY(!window->tiUpdate->isActive());
@@ -385,7 +395,7 @@ private slots:
         QVERIFY(!FileExists(InfoLog()));
         QVERIFY(!driver_.scanners[31].cleared);
         QVERIFY(window->TimerActive);
-        QCOMPARE(window->btTimer->text(), QStringLiteral("Stop Autom. Download"));
+        QCOMPARE(PlainCaption(window->btTimer->text()), QStringLiteral("Stop Autom. Download"));
         QCOMPARE(window->ExitStatus(), kExitRunFailed);
     }
 
@@ -496,7 +506,7 @@ private slots:
         for (int i = 0; i < clicks; ++i)
             QTest::mouseClick(window->btTimer, Qt::LeftButton);
         QCOMPARE(window->TimerActive, clicks == 2);
-        QCOMPARE(window->btTimer->text(), clicks == 2 ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
+        QCOMPARE(PlainCaption(window->btTimer->text()), clicks == 2 ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
         driver_.Release();
         Finish(*window);
 
@@ -604,14 +614,14 @@ private slots:
         test::WriteBytes(Path("Barvik_message.EN"), "Kein Ger\xE4t gefunden.;No device found.\r\n");
         auto window = Window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Barvik scanner"));
-        QCOMPARE(window->btTimer->text(), QStringLiteral("Start auto"));
-        QCOMPARE(window->btCheckData->text(), QStringLiteral("Download"));
-        QCOMPARE(window->btSetTime->text(), QStringLiteral("Set clocks"));
-        QCOMPARE(window->btnAusDateien->text(), QStringLiteral("From files"));
-        QCOMPARE(window->btSetup->text(), QStringLiteral("Settings"));
+        QCOMPARE(PlainCaption(window->btTimer->text()), QStringLiteral("Start auto"));
+        QCOMPARE(PlainCaption(window->btCheckData->text()), QStringLiteral("Download"));
+        QCOMPARE(PlainCaption(window->btSetTime->text()), QStringLiteral("Set clocks"));
+        QCOMPARE(PlainCaption(window->btnAusDateien->text()), QStringLiteral("From files"));
+        QCOMPARE(PlainCaption(window->btSetup->text()), QStringLiteral("Settings"));
         QCOMPARE(window->OpenDialog->Title, QStringLiteral("Import folder"));
         window->btTimerClick();
-        QCOMPARE(window->btTimer->text(), QStringLiteral("Stop auto"));
+        QCOMPARE(PlainCaption(window->btTimer->text()), QStringLiteral("Stop auto"));
         window->btTimerClick();
         window->btCheckDataClick();
         Finish(*window);
@@ -654,8 +664,7 @@ private slots:
         window->btCheckDataClick();
         QCOMPARE(window->lbStatus->text(), QStringLiteral("Please wait ..."));
         Finish(*window);
-        QVERIFY2(window->lbStatus->text().startsWith(QStringLiteral("Last successful download: ")),
-                 qPrintable(window->lbStatus->text()));
+        QCOMPARE(window->lbStatus->text(), QStringLiteral("Last successful download: 2024-03-08 10:00:00")); // ISO in English
         window.reset();
         QCOMPARE(test::ReadBytes(Path("Barvik.EN")), test::ReadBytes(ENGLISH_FORM_FILE));
         QCOMPARE(test::ReadBytes(Path("Barvik_message.EN")), test::ReadBytes(ENGLISH_MESSAGE_FILE));
@@ -684,7 +693,7 @@ private slots:
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
         auto window = Window();
         QCOMPARE(window->windowTitle(), QStringLiteral("Barvik CS1504"));
-        QCOMPARE(window->btSetup->text(), QStringLiteral("Einstellungen"));
+        QCOMPARE(PlainCaption(window->btSetup->text()), QStringLiteral("Einstellungen"));
         QVERIFY(!FileExists(Path("Barvik.STD")));
     }
 
@@ -716,7 +725,7 @@ private slots:
 
         QCOMPARE(window->TimerActive, save);
         QCOMPARE(window->tiUpdate->isActive(), save);
-        QCOMPARE(window->btTimer->text(), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
+        QCOMPARE(PlainCaption(window->btTimer->text()), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
         QCOMPARE(window->btCheckData->isEnabled(), !save);
         QCOMPARE(window->btSetup->isEnabled(), !save);
         QCOMPARE(window->NextRunSettings().ports, save ? (std::vector<std::int32_t>{31, 32}) : (std::vector<std::int32_t>{31}));
@@ -734,8 +743,9 @@ private slots:
         Settings("[Allgemein]\r\nAutodownload=False\r\n");
         auto window = ShownWindow();
         const QRect screen = window->screen()->geometry();
-        const QPoint offCentre = window->frameGeometry().center() - screen.center();
-        QVERIFY2(offCentre.manhattanLength() <= 30, "centred on its screen, up to the frame"); // no stored position yet
+        // No stored position yet: centred by its frame, once the window manager has framed it.
+        QTRY_VERIFY2((window->frameGeometry().center() - screen.center()).manhattanLength() <= 2,
+                     qPrintable(Text(window->frameGeometry().center() - screen.center())));
         window->move(123, 45);
         window->resize(670, 500); // the offscreen screen is 800 x 800: a stored size must fit it
         QTRY_VERIFY(Near(window->pos(), QPoint(123, 45)) && window->size() == QSize(670, 500));
@@ -766,6 +776,33 @@ private slots:
         QVERIFY2(Near(dialogAt, QPoint(60, 70)), qPrintable(Text(dialogAt)));
         window.reset();
         QCOMPARE(StoredPositions(), (StringList{"fmInidaten=60,70", "fmMain=123,45,670,500"})); // no creeping
+    }
+
+    // A Wayland client can neither place its windows nor learn where they are: over restarts, with the
+    // settings dialog opened each time, the positions stay as an X11 session left them, and the
+    // stored size still applies.
+    void positionsStayWhereWindowsCannotBePlaced()
+    {
+        if (!QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+            QSKIP("needs a Wayland compositor: scripts/with-wayland-compositor.sh");
+        Settings("[Allgemein]\r\nAutodownload=False\r\n[Fensterpositionen]\r\nfmMain=100,80,700,520\r\nfmInidaten=60,70\r\n");
+        for (int run = 1; run <= 4; ++run) {
+            auto window = ShownWindow();
+            QCOMPARE(window->size(), QSize(700, 520));
+            QTimer::singleShot(0, [] {
+                auto* dialog = ModalDialog();
+                QVERIFY(dialog != nullptr);
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                dialog->btCancel->click();
+            });
+            window->btSetupClick();
+            window.reset();
+            QStringList lines;
+            for (const std::string& line : StoredPositions())
+                lines << QString::fromStdString(line);
+            qInfo() << "run" << run << lines;
+            QCOMPARE(StoredPositions(), (StringList{"fmMain=100,80,700,520", "fmInidaten=60,70"}));
+        }
     }
 
     // A window closed during a run is hidden at once; it keeps the place it had when it was closed.
@@ -815,10 +852,7 @@ private slots:
     void captionsFitTheirButtonsAndNoButtonCoversAnother()
     {
         QFETCH(QString, language);
-        Settings("[Allgemein]\r\nSprache=" + language.toStdString() + "\r\nAutodownload=False\r\nAutodownload_Active=True\r\n");
-        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        auto window = Window();
-        window->show();
+        auto window = ShownWindowIn(language);
         const QList<QPushButton*> buttons{window->btTimer, window->btCheckData, window->btSetTime, window->btnAusDateien,
                                           window->btSetup};
         for (const bool automatic : {false, true}) {
@@ -830,7 +864,7 @@ private slots:
                 QVERIFY(window->width() >= window->minimumWidth());
                 for (int i = 0; i < buttons.size(); ++i) {
                     const QPushButton* button = buttons[i];
-                    QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
+                    QVERIFY2(button->fontMetrics().horizontalAdvance(PlainCaption(button->text())) <= ButtonTextArea(button).width(),
                              qPrintable(button->text()));
                     QVERIFY2(window->rect().contains(button->geometry()), qPrintable(button->text()));
                     for (int j = i + 1; j < buttons.size(); ++j)
@@ -840,7 +874,34 @@ private slots:
                 QVERIFY(window->meInfo->geometry().top() > window->btTimer->geometry().bottom());
             }
         }
-        QCOMPARE(window->btnAusDateien->text(), language == "EN" ? QStringLiteral("Import from files") : QStringLiteral("Aus Dateien"));
+        QCOMPARE(PlainCaption(window->btnAusDateien->text()), language == "EN" ? QStringLiteral("Import from files") : QStringLiteral("Aus Dateien"));
+    }
+
+    // Tab visits every control in reading order; each button has an Alt letter of its own, and Enter
+    // clicks the focused button as Space does.
+    void keyboardReachesEveryControl_data() { captionsFitTheirButtonsAndNoButtonCoversAnother_data(); }
+
+    void keyboardReachesEveryControl()
+    {
+        QFETCH(QString, language);
+        auto window = ShownWindowIn(language);
+        QCOMPARE(test::TabOrder(*window, window->btTimer),
+                 (QStringList{"btTimer", "btCheckData", "btSetTime", "btnAusDateien", "btSetup", "meInfo"}));
+        qInfo() << test::Shortcuts(*window);
+        test::VerifyShortcutsUnique(*window);
+
+        int chosen = 0;
+        window->OpenDialog->ChooseDirectory = [&chosen](QWidget*, const QString&, const QString&) {
+            ++chosen;
+            return QString(); // cancelled
+        };
+        window->btnAusDateien->setFocus();
+        QTest::keyClick(window->btnAusDateien, Qt::Key_Return);
+        QTRY_COMPARE(chosen, 1);
+        QTest::keyClick(window->btnAusDateien, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(chosen, 2);
+        QTest::keyClick(window.get(), QKeySequence::mnemonic(window->btnAusDateien->text())[0].key(), Qt::AltModifier);
+        QTRY_COMPARE(chosen, 3);
     }
 };
 

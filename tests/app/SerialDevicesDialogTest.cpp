@@ -3,13 +3,19 @@
 #include "emulator/Cs1504Emulator.h"
 #include "app/fInidaten.h"
 #include "app/fSerialDevices.h"
+#include "KeyboardCheck.h"
+#include "platform/NameValueList.h"
 #include "settings/MainSettings.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SettingsState.h"
 #include "settings/WindowLayouts.h"
 #include "support/FakeDeviceTree.h"
 #include "support/ProgramDirectory.h"
 #include "support/ShortTiming.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QtTest>
 #include <filesystem>
@@ -45,6 +51,13 @@ private:
     {
         return std::make_unique<TfmSerialDevices>(nullptr, *translator_, DownloadTexts::Translated(*translator_),
                                                   Drivers(), std::move(choices), TPortDevices(), StringList{}, port);
+    }
+    // The shipped English language files at hand, and the language chosen.
+    void UseLanguage(const QString& language)
+    {
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        std::filesystem::copy_file(ENGLISH_MESSAGE_FILE, Path("Barvik_message.EN"));
+        translator_->SetLanguage(language.toStdString(), false);
     }
     // A tool tip as it shows.
     static QString Shown(const QString& toolTip)
@@ -116,6 +129,11 @@ private slots:
         QFETCH(bool, save);
         const std::string before = test::ReadBytes(Path("Setting.Ini"));
         TfmInidaten settings(nullptr, *translator_, DownloadTexts::Translated(*translator_), Drivers());
+        settings.show();
+        const auto inView = [&settings](int row) {
+            return settings.liComports->viewport()->rect().contains(settings.liComports->visualItemRect(settings.liComports->item(row)));
+        };
+        QVERIFY(!inView(30));
         QCOMPARE(Shown(settings.liComports->item(30)->toolTip()), QStringLiteral("/nonexistent/<i>old")); // no markup
         QTimer::singleShot(0, this, [this] {
             auto* dialog = qobject_cast<TfmSerialDevices*>(QApplication::activeModalWidget());
@@ -139,6 +157,7 @@ private slots:
             QTest::mouseClick(dialog->btOk, Qt::LeftButton);
         });
         emit settings.liComports->itemDoubleClicked(settings.liComports->item(30));
+        QVERIFY(inView(30)); // the first ticked port
         QCOMPARE(Shown(settings.liComports->item(30)->toolTip()), QString::fromStdString(scannerAdapter_));
         QCOMPARE(settings.edDeviceID->text(), QStringLiteral("1A2003F100B"));
         QCOMPARE(test::ReadBytes(Path("Setting.Ini")), before); // not yet
@@ -203,12 +222,15 @@ private slots:
         auto dialog = DevicesDialog(choices, 1);
         dialog->show();
         QVERIFY(!dialog->btAssign->isEnabled());
+        const QRect assignPlace = dialog->btAssign->geometry();
         QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
-        QCOMPARE(dialog->btSearch->text(), QStringLiteral("Suche abbrechen"));
+        QCOMPARE(PlainCaption(dialog->btSearch->text()), QStringLiteral("Suche abbrechen"));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->btAssign->geometry(), assignPlace); // the button beside it stays
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
-        QCOMPARE(dialog->btSearch->text(), QStringLiteral("Scanner suchen"));
-        QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("2 USB-Adapter gefragt, 1 Scanner gefunden."));
-        QCOMPARE(Row(*dialog, silentAdapter_)->text(TfmSerialDevices::kScannerColumn),
+        QCOMPARE(PlainCaption(dialog->btSearch->text()), QStringLiteral("Scanner suchen"));
+        QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("2 USB-Adapter gefragt, ein Scanner gefunden."));
+        QCOMPARE(TfmSerialDevices::AnswerShown(Row(*dialog, silentAdapter_)),
                  QStringLiteral("Kein Scanner in der Ladestation: das Ger\u00e4t antwortet nicht."));
         QVERIFY(Row(*dialog, scannerAdapter_)->isSelected());
 
@@ -225,7 +247,7 @@ private slots:
         // Now that a port uses it, a second search leaves it alone.
         QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
-        QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("1 USB-Adapter gefragt, 0 Scanner gefunden."));
+        QCOMPARE(dialog->lbSearchResult->text(), QStringLiteral("Ein USB-Adapter gefragt, 0 Scanner gefunden."));
 
         // An adapter that comes back under a name once used did not answer anything yet.
         std::filesystem::remove(silentAdapter_);
@@ -233,7 +255,139 @@ private slots:
         test::SilentTerminal other;
         std::filesystem::create_symlink(other.Path(), silentAdapter_);
         QTRY_VERIFY(Row(*dialog, silentAdapter_) != nullptr);
-        QCOMPARE(Row(*dialog, silentAdapter_)->text(TfmSerialDevices::kScannerColumn), QString());
+        QCOMPARE(TfmSerialDevices::AnswerShown(Row(*dialog, silentAdapter_)), QString());
+    }
+
+    // The machine's built-in serial port is often its console: "Testen" sends nothing there unless the
+    // user agrees. (No test here ever agrees.)
+    void builtInPortIsTestedOnlyWhenTheUserAgrees()
+    {
+        PortChoices choices;
+        choices.devices[0] = DefaultPortDevice(1);
+        auto dialog = DevicesDialog(choices, 1);
+        QStringList questions;
+        dialog->ConfirmTest = [&questions](QWidget*, const QString& question) {
+            questions << question;
+            return false;
+        };
+        QTest::mouseClick(dialog->btTest, Qt::LeftButton);
+        QVERIFY(!dialog->Asking());
+        QCOMPARE(questions, QStringList{"/dev/ttyS0 ist die eingebaute serielle Schnittstelle, oft die Konsole des Rechners. "
+                                        "Ein Test sendet Bytes an dieses Ger\u00e4t. Trotzdem testen?"});
+        QCOMPARE(dialog->lbTestResult->text(), QString());
+
+        dialog->cbPort->setCurrentIndex(1); // another port's device is asked without a question
+        dialog->cbDevice->setEditText(QString::fromStdString(machine_->Root() + "/dev/ttyUSB7"));
+        QTest::mouseClick(dialog->btTest, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+        QCOMPARE(questions.size(), 1);
+    }
+
+    // Where "Serielle Geräte" opens: the port chosen in the list, else the first ticked one, else the
+    // first free one, as "Einem freien Port zuordnen" would take it.
+    void opensOnTheChosenTickedOrFreePort_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // Setting.Ini
+        QTest::addColumn<int>("chosen");          // the list's row chosen, -1 for none
+        QTest::addColumn<int>("port");
+        QTest::newRow("the first ticked") << QByteArray("[Com-Ports]\r\nCom31=True\r\nCom35=True\r\n") << -1 << 31;
+        QTest::newRow("one chosen in the list") << QByteArray("[Com-Ports]\r\nCom31=True\r\n") << 4 << 5;
+        QTest::newRow("none ticked: the first free") << QByteArray("[Com-Ger\xE4te]\r\nCom1=/dev/ttyUSB0\r\nCom2=/dev/ttyUSB1\r\n")
+                                                     << -1 << 3;
+    }
+
+    void opensOnTheChosenTickedOrFreePort()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, chosen);
+        QFETCH(int, port);
+        test::WriteBytes(Path("Setting.Ini"), settings.toStdString());
+        TfmInidaten dialog(nullptr, *translator_, DownloadTexts::Translated(*translator_), Drivers());
+        if (chosen >= 0)
+            dialog.liComports->setCurrentRow(chosen);
+        int shown = 0;
+        QTimer::singleShot(0, this, [&shown] {
+            auto* devices = qobject_cast<TfmSerialDevices*>(QApplication::activeModalWidget());
+            QVERIFY(devices != nullptr);
+            shown = devices->Port();
+            devices->btCancel->click();
+        });
+        dialog.btDevices->click();
+        QCOMPARE(shown, port);
+    }
+
+    // The list shows what tells two adapters of one model apart, in German and English: the path's
+    // end, where the lasting name has the serial number, stays in sight, and a scanner's answer
+    // has a row of its own beneath its adapter.
+    void adaptersOfOneModelCanBeToldApart_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English, as shipped") << "EN";
+    }
+
+    void adaptersOfOneModelCanBeToldApart()
+    {
+        QFETCH(QString, language);
+        UseLanguage(language);
+        test::SilentTerminal twin;
+        const std::string second = machine_->AddUsbAdapter("ttyUSB2", "usb-FTDI_FT232R_USB_UART_B7-if00-port0", "FTDI",
+                                                           "FT232R USB UART", twin.Path());
+        auto dialog = DevicesDialog({}, 31);
+        dialog->show();
+        QTest::mouseClick(dialog->btSearch, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+        QCoreApplication::processEvents();
+        QVERIFY(!TfmSerialDevices::AnswerShown(Row(*dialog, scannerAdapter_)).isEmpty());
+        QVERIFY(!TfmSerialDevices::AnswerShown(Row(*dialog, second)).isEmpty());
+        const QHeaderView* header = dialog->tvDevices->header();
+        const int inside = dialog->tvDevices->viewport()->width();
+        QVERIFY(header->sectionViewportPosition(TfmSerialDevices::kPathColumn) +
+                    header->sectionSize(TfmSerialDevices::kPathColumn) <= inside);
+        QVERIFY(!dialog->tvDevices->horizontalScrollBar()->isVisible());
+        // Cut in its middle, the path keeps the serial number at its end.
+        const QString shown = dialog->tvDevices->fontMetrics().elidedText(
+            QString::fromStdString(second), Qt::ElideMiddle, header->sectionSize(TfmSerialDevices::kPathColumn) - 8);
+        QVERIFY2(shown.endsWith(QStringLiteral("UART_B7-if00-port0")), qPrintable(shown));
+        QVERIFY(Shown(Row(*dialog, second)->toolTip(TfmSerialDevices::kPathColumn)).contains(QString::fromStdString(second)));
+    }
+
+    // Tab visits every control in reading order; each button and each box's label has an Alt letter
+    // of its own in German and in English.
+    void keyboardReachesEveryControl_data() { adaptersOfOneModelCanBeToldApart_data(); }
+
+    void keyboardReachesEveryControl()
+    {
+        QFETCH(QString, language);
+        UseLanguage(language);
+        auto dialog = DevicesDialog({}, 31);
+        dialog->show();
+        Row(*dialog, scannerAdapter_)->setSelected(true); // "Einem freien Port zuordnen" can be used
+        QCOMPARE(test::TabOrder(*dialog, dialog->cbPort),
+                 (QStringList{"cbPort", "cbDevice", "btTest", "tvDevices", "btSearch", "btAssign", "btCancel", "btOk"}));
+        qInfo() << test::Shortcuts(*dialog);
+        test::VerifyShortcutsUnique(*dialog);
+        // The search keeps its letter while it can be stopped.
+        const QKeySequence letter = QKeySequence::mnemonic(dialog->btSearch->text());
+        dialog->btSearch->setFocus();
+        QTest::keyClick(dialog->btSearch, Qt::Key_Return);
+        QVERIFY(dialog->Asking());
+        QCOMPARE(QKeySequence::mnemonic(dialog->btSearch->text()), letter);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
+    }
+
+    // The dialog reopens where it was left, as the settings dialog does.
+    void keepsItsPlace()
+    {
+        test::WriteBytes(Path("Setting.Ini"), "[Fensterpositionen]\r\nfmSerialDevices=30,40\r\n");
+        QVERIFY(OpenSettings());
+        LoadLayouts();
+        CloseSettings();
+        auto dialog = DevicesDialog({}, 31);
+        QCOMPARE(dialog->pos(), QPoint(30, 40));
+        dialog->move(50, 60);
+        dialog.reset();
+        QCOMPARE(ValueOfName(*barvik::Settings().WindowPositions, "fmSerialDevices"), std::string("50,60"));
     }
 
     void testTellsWhyADeviceCannotBeReached()

@@ -3,6 +3,7 @@
 #include "emulator/Cs1504Emulator.h"
 #include "app/fInidaten.h"
 #include "ButtonTextArea.h"
+#include "KeyboardCheck.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
 #include "settings/MainSettings.h"
@@ -66,6 +67,16 @@ private:
         }
         test::WriteBytes(Path("Setting.Ini"), ports + devices);
         return cradles;
+    }
+    // The dialog shown in the language, with the shipped English form texts at hand.
+    std::unique_ptr<TfmInidaten> ShownDialogIn(const QString& language)
+    {
+        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        LoadTranslator();
+        auto dialog = Dialog();
+        dialog->show();
+        return dialog;
     }
     // Clicks the scanner picture and waits until the device ID read has ended.
     static void ReadDeviceId(TfmInidaten& dialog)
@@ -389,12 +400,19 @@ private slots:
         };
         dialog->edLinearFileName->EmbeddedButton()->click();
         QCOMPARE(title, QStringLiteral("Dateiname Linear"));
-        QCOMPARE(proposed, QString::fromStdString(Path("Korvana.Out")));
+        QCOMPARE(proposed, QStringLiteral("/daten/L.txt")); // the Linear file named now
         QCOMPARE(dialog->edLinearFileName->text(), QString::fromStdString(Path("Ausgabe.out")));
 
         answer.clear(); // cancelled
         dialog->edLinearFileName->EmbeddedButton()->click();
+        QCOMPARE(proposed, QString::fromStdString(Path("Ausgabe.out")));
         QCOMPARE(dialog->edLinearFileName->text(), QString::fromStdString(Path("Ausgabe.out")));
+
+        auto fresh = Dialog(); // nothing named: the designed name in the start directory
+        fresh->sd->ChooseFile = dialog->sd->ChooseFile;
+        fresh->edLinearFileName->clear();
+        fresh->edLinearFileName->EmbeddedButton()->click();
+        QCOMPARE(proposed, QString::fromStdString(Path("Korvana.Out")));
     }
 
     // The controls were laid out for the German texts; the shipped English ones must fit as well.
@@ -408,17 +426,13 @@ private slots:
     void captionsFitInGermanAndEnglish()
     {
         QFETCH(QString, language);
-        test::WriteBytes(Path("Setting.Ini"), "[Allgemein]\r\nSprache=" + language.toStdString() + "\r\n");
-        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        LoadTranslator();
-        auto dialog = Dialog();
-        dialog->show();
-        QCOMPARE(dialog->btCancel->text(), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
-        QCOMPARE(dialog->btSave->text(), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
+        auto dialog = ShownDialogIn(language);
+        QCOMPARE(PlainCaption(dialog->btCancel->text()), language == "EN" ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen"));
+        QCOMPARE(PlainCaption(dialog->btSave->text()), language == "EN" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
         const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 5);
         for (const QPushButton* button : buttons) // inside the frame, where the style draws the caption
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= ButtonTextArea(button).width(),
+            QVERIFY2(button->fontMetrics().horizontalAdvance(PlainCaption(button->text())) <= ButtonTextArea(button).width(),
                      qPrintable(button->text()));
         const QRect inside = dialog->rect();
         for (QWidget* control : dialog->findChildren<QWidget*>()) {
@@ -428,12 +442,46 @@ private slots:
             QVERIFY2(inside.contains(placed), qPrintable(control->objectName()));
             QString caption;
             if (auto* button = qobject_cast<QPushButton*>(control))
-                caption = button->text();
+                caption = PlainCaption(button->text());
             else if (auto* label = qobject_cast<QLabel*>(control))
-                caption = label->text();
+                caption = PlainCaption(label->text());
             QVERIFY2(control->fontMetrics().horizontalAdvance(caption) <= control->width(), qPrintable(caption));
         }
         QVERIFY(dialog->cbAutoStart->sizeHint().width() <= dialog->cbAutoStart->width()); // box and text
+    }
+
+    // Tab visits every control in reading order, the "..." of the Linear file included; each button
+    // and each box's label has an Alt letter of its own; Enter clicks the focused button.
+    void keyboardReachesEveryControl_data() { captionsFitInGermanAndEnglish_data(); }
+
+    void keyboardReachesEveryControl()
+    {
+        QFETCH(QString, language);
+        auto dialog = ShownDialogIn(language);
+        QCOMPARE(test::TabOrder(*dialog, dialog->edLinearFileName),
+                 (QStringList{"edLinearFileName", "edLinearFileNameButton", "cbAutoStart", "btDevices", "liComports",
+                              "liDeviceMapping", "edDeviceID", "sbGet", "edStempelNummer", "btAdd", "btRemove", "btCancel",
+                              "btSave"}));
+        qInfo() << test::Shortcuts(*dialog);
+        test::VerifyShortcutsUnique(*dialog);
+
+        int chosen = 0;
+        dialog->sd->ChooseFile = [&chosen](QWidget*, const QString&, const QString&) {
+            ++chosen;
+            return QString();
+        };
+        QWidget* chooser = dialog->edLinearFileName->EmbeddedButton();
+        chooser->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chooser, Qt::Key_Return);
+        QTRY_COMPARE(chosen, 1);
+
+        QTest::keyClick(dialog.get(), QKeySequence::mnemonic(dialog->Label4->text())[0].key(), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog->edDeviceID);
+        QTest::keyClicks(dialog->edDeviceID, QStringLiteral("C0C"));
+        Type(dialog->edStempelNummer, QStringLiteral("8"));
+        dialog->btAdd->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog->btAdd, Qt::Key_Return);
+        QTRY_COMPARE(Items(dialog->liDeviceMapping), (QStringList{"aa=1", "B0B=7", "C0C=8"}));
     }
 
     void translatedLikeTheMainWindow()
@@ -445,9 +493,9 @@ private slots:
         LoadTranslator();
         auto dialog = Dialog();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
-        QCOMPARE(dialog->Label1->text(), QStringLiteral("Output file"));
-        QCOMPARE(dialog->Label3->text(), QStringLiteral("Scanners"));
-        QCOMPARE(dialog->btSave->text(), QStringLiteral("Save"));
+        QCOMPARE(PlainCaption(dialog->Label1->text()), QStringLiteral("Output file"));
+        QCOMPARE(PlainCaption(dialog->Label3->text()), QStringLiteral("Scanners"));
+        QCOMPARE(PlainCaption(dialog->btSave->text()), QStringLiteral("Save"));
         QCOMPARE(dialog->sd->Title, QStringLiteral("Output file"));
         QCOMPARE(dialog->liComports->item(0)->text(), QStringLiteral("Com 1")); // filled after translating
         ReadDeviceId(*dialog);

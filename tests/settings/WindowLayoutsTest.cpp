@@ -129,6 +129,8 @@ TEST_F(WindowLayoutsTest, WindowWithoutEntryIsCentredOnTheMainWindowsMonitor)
     dialog.name = "fmInidaten";
     dialog.bounds = {0, 0, 583, 414};
 
+    EXPECT_TRUE(CentresWindow("fmInidaten"));
+    EXPECT_FALSE(CentresWindow("FMMAIN"));
     screen_.mainMonitor = 1;
     GetWindowPosition(dialog, screen_);
     EXPECT_EQ(dialog.bounds.Left, 1920 + (1280 - 583) / 2);
@@ -148,6 +150,7 @@ TEST_F(WindowLayoutsTest, NothingHappensBeforeTheLayoutsAreLoaded)
     StoreWindowPlacement(window, screen_);
     StoreWindowOrigin(window);
     EXPECT_EQ(window.moves, 0);
+    EXPECT_FALSE(CentresWindow(window.name));
     EXPECT_EQ(Positions(), StringList{"absent"});
 }
 
@@ -206,6 +209,49 @@ TEST_F(WindowLayoutsTest, OriginIsStoredOnlyForANormalWindow)
     dialog.state = TWindowState::Normal;
     StoreWindowOrigin(dialog);
     EXPECT_EQ(Positions(), StringList{"fmInidaten=300,200"});
+}
+
+// Where the window system places the windows itself and does not tell where (Wayland), a stored size
+// still applies, but nothing is moved or centred, and storing keeps the stored position for a window
+// system that knows it: only the size is new.
+TEST_F(WindowLayoutsTest, WhereWindowsCannotBePlacedOnlyTheirSizeIsKept)
+{
+    Load("[Fensterpositionen]\r\nfmMain=100,80,820,615\r\nfmInidaten=10,20\r\n");
+    FakeWindow window;
+    window.placeable = false;
+    window.bounds = {0, 0, 400, 300};
+    GetWindowPosition(window, screen_);
+    EXPECT_EQ(window.moves, 0);
+    EXPECT_EQ(window.bounds.Width, 820);
+    EXPECT_EQ(window.bounds.Height, 615);
+    window.bounds = {-3, -30, 900, 700}; // where it seems to be
+    StoreWindowPlacement(window, screen_);
+
+    FakeWindow dialog;
+    dialog.name = "fmInidaten";
+    dialog.placeable = false;
+    StoreWindowOrigin(dialog);
+
+    FakeWindow unknown; // no stored place: not centred, and its size is kept without a position
+    unknown.name = "fmOther";
+    unknown.placeable = false;
+    unknown.bounds = {0, 0, 720, 380};
+    GetWindowPosition(unknown, screen_);
+    EXPECT_EQ(unknown.moves, 0);
+    StoreWindowPlacement(unknown, screen_);
+    unknown.state = TWindowState::Maximized;
+    unknown.bounds = {0, 0, 1920, 1080};
+    StoreWindowPlacement(unknown, screen_);
+    EXPECT_EQ(Positions(), (StringList{"fmMain=100,80,900,700", "fmInidaten=10,20", "fmOther=,,720,380"}));
+
+    // Under X11 again the size without a position is applied where the window stands.
+    FakeWindow placeable;
+    placeable.name = "fmOther";
+    placeable.bounds = {7, 9, 400, 300};
+    GetWindowPosition(placeable, screen_);
+    EXPECT_EQ(placeable.moves, 0);
+    EXPECT_EQ(placeable.bounds.Width, 720);
+    EXPECT_EQ(placeable.bounds.Height, 380);
 }
 
 TEST_F(WindowLayoutsTest, SavingWritesPositionsAndRewritesGridLayoutsWithoutEmptyValues)

@@ -17,6 +17,7 @@ public:
     TBorderStyle style = TBorderStyle::Sizeable;
     bool maximizeBox = true;
     bool showing = true;
+    bool placeable = true;
     bool ownTaskbarButton = false;
     int moves = 0;
 
@@ -26,6 +27,7 @@ public:
     TBorderStyle BorderStyle() const override { return style; }
     bool HasMaximizeBox() const override { return maximizeBox; }
     bool Showing() const override { return showing; }
+    bool Placeable() const override { return placeable; }
     void Move(int left, int top) override
     {
         bounds.Left = left;
