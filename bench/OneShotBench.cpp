@@ -44,7 +44,8 @@ ProcessFigures RunProcess(const std::string& program, const std::vector<std::str
         unsetenv("WAYLAND_DISPLAY");
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("BARVIK_SYSTEM_DIR", directory.c_str(), 1); // the updater registration stays in here
-        std::freopen("/dev/null", "w", stderr);
+        if (std::freopen("/dev/null", "w", stderr) == nullptr)
+            _exit(127);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

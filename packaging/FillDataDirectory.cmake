@@ -1,16 +1,22 @@
-# Fills the data directory at install time: the settings and language files only where it has none
-# of that name yet, compared without regard to case as Barvik finds them, so an installation over an
-# existing one keeps the files in use byte for byte. A package leaves this to its postinst.
+# Makes the data directory and its Log/ where they are missing (mode 2770, group barvik where that
+# group exists) and fills it with the settings files only where it has none of that name yet,
+# compared without regard to case as Barvik finds them, so an installation over an existing one keeps
+# the files in use byte for byte and never changes an existing directory's owner or mode. A package
+# leaves this to its postinst.
 if(DEFINED ENV{BARVIK_PACKAGING})
   return()
 endif()
 set(dataDir "$ENV{DESTDIR}${BARVIK_DATA_DIR}")
-# The data directory and Log/ belong to the group that shares them (2770); an existing one keeps the
-# owner and mode its administrator gave it.
-foreach(dir IN ITEMS "${dataDir}" "${dataDir}/Log")
-  if(NOT EXISTS "${dir}")
+execute_process(COMMAND getent group barvik OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE noGroup)
+foreach(dir "${dataDir}" "${dataDir}/Log")
+  if(NOT EXISTS "${dir}" AND NOT IS_SYMLINK "${dir}")
+    message(STATUS "Making: ${dir}")
     file(MAKE_DIRECTORY "${dir}")
-    file(CHMOD "${dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE SETGID)
+    if(NOT noGroup)
+      execute_process(COMMAND chgrp -h barvik "${dir}" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    file(CHMOD "${dir}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
+                                              GROUP_EXECUTE SETGID)
   endif()
 endforeach()
 file(GLOB present RELATIVE "${dataDir}" "${dataDir}/*")
@@ -24,7 +30,6 @@ foreach(default IN LISTS defaults)
     message(STATUS "Kept: ${dataDir}/${name} (or its name in another case)")
   else()
     message(STATUS "Installing: ${dataDir}/${name}")
-    file(COPY "${default}" DESTINATION "${dataDir}"
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ GROUP_WRITE)
+    file(COPY "${default}" DESTINATION "${dataDir}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ GROUP_WRITE)
   endif()
 endforeach()

@@ -5,9 +5,11 @@ set -euo pipefail
 # xvfb, openbox and x11-utils run the window tests under a window manager, weston and qt6-wayland
 # under a headless Wayland compositor; qt6-translations-l10n
 # gives Qt's own dialogs the window's language; systemd brings systemd-analyze, which checks the
-# service unit.
+# service unit. dpkg-dev gives the hardening flags and, with file, the package's dependencies;
+# librsvg2-bin renders the icons; lintian, appstream, man-db and git check the package and its version.
 packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core desktop-file-utils
-  clang-14 libclang-rt-14-dev xvfb openbox x11-utils weston qt6-wayland systemd)
+  clang-14 libclang-rt-14-dev xvfb openbox x11-utils weston qt6-wayland systemd dpkg-dev file librsvg2-bin lintian
+  appstream man-db git)
 
 missing=()
 for p in "${packages[@]}"; do

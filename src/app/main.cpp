@@ -5,6 +5,7 @@
 //                        platform; message boxes go to standard error then
 //   barvik importieren DIR   "Aus Dateien" with DIR, without a window and without Qt
 //   barvik --help        usage, settings files and exit statuses; --version: the version
+//   Without a display, any other start is refused: nobody would see the window.
 #include "app/CommandLine.h"
 #include "app/PlatformChoice.h"
 #include "app/QtUserInterface.h"
@@ -49,22 +50,27 @@ int main(int argc, char** argv)
     // starts the program and however (the launcher sets the same).
     umask(007);
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    const CommandLineRequest request = ParseCommandLine(arguments);
+    // A window can be shown on a display, or on a Qt platform the user chose.
+    const bool windowPossible = HasDisplay() || std::getenv("QT_QPA_PLATFORM") != nullptr;
+    const CommandLineRequest request = ParseCommandLine(arguments, windowPossible);
     try {
+        InitializeSettingsModule(); // before any window: records the start directory and the program file
         switch (request) {
         case CommandLineRequest::Help:
-            std::cout << UsageText(ProgramFileName(), ProgramDirectory());
+            std::cout << UsageText(ProgramFileName(), ProgramDirectory(), HelpInEnglish());
             return kExitOk;
         case CommandLineRequest::Version:
             std::cout << VersionText();
             return kExitOk;
         case CommandLineRequest::UsageError:
-            std::cerr << UsageText(ProgramFileName(), ProgramDirectory());
+            std::cerr << UsageText(ProgramFileName(), ProgramDirectory(), HelpInEnglish());
+            return kExitStartFailed;
+        case CommandLineRequest::NoDisplay:
+            std::cerr << NoDisplayText(ProgramFileName(), HelpInEnglish());
             return kExitStartFailed;
         default:
             break;
         }
-        InitializeSettingsModule(); // before any window: records the start directory and the program file
     } catch (const std::exception& e) {
         ConsoleUserInterface().ShowError(e.what());
         return kExitStartFailed;

@@ -48,6 +48,12 @@ std::string ProgramDirectory()
     return IncludeTrailingPathDelimiter(ExtractFileDir(ProgramFile()));
 }
 
+std::string ShippedDirectory()
+{
+    const char* directory = std::getenv(kShippedDirectoryVariable);
+    return directory == nullptr || *directory == '\0' ? "" : IncludeTrailingPathDelimiter(directory);
+}
+
 std::string ProgramFileName() { return ExtractFileName(ProgramFile()); }
 
 std::string CurrentDirectory()

@@ -15,6 +15,11 @@ inline constexpr const char* kDataDirectoryVariable = "BARVIK_DATA_DIR";
 // directory named by BARVIK_DATA_DIR (relative to the current directory unless absolute), else the
 // program file's directory. A program file set by SetProgramFile wins over the variable.
 std::string ProgramDirectory();
+// The environment variable that names the directory of the language files an installation ships,
+// which the launcher sets: its texts stand in for those missing in the data directory's files.
+inline constexpr const char* kShippedDirectoryVariable = "BARVIK_SHIPPED_DIR";
+// That directory, ending in "/", or empty text when there is none (a program copied into a folder).
+std::string ShippedDirectory();
 // The program file's name without directory.
 std::string ProgramFileName();
 

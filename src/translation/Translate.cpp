@@ -1,6 +1,7 @@
 #include "translation/Translate.h"
 
 #include "platform/FileLookup.h"
+#include "platform/ProgramPaths.h"
 #include "translation/LanguageFile.h"
 #include "translation/TextForms.h"
 
@@ -23,6 +24,31 @@ std::size_t CountTrailingBlanks(const std::string& text)
     return last == std::string::npos ? text.size() : text.size() - 1 - last;
 }
 
+// The translation of the key in the lists, or nullptr when they do not hold the key.
+const std::string* FindTranslation(const StringList& keys, const StringList& translations, const std::string& key)
+{
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return SameText(k, key); });
+    return found == keys.end() ? nullptr : &translations[static_cast<std::size_t>(found - keys.begin())];
+}
+
+// The records of the shipped file named like the data directory's file; a shipped file that is
+// missing or cannot be read only leaves its texts untranslated.
+void LoadShippedFile(const std::string& dataFile, StringList& keys, StringList& translations)
+{
+    const std::string shippedDirectory = ShippedDirectory();
+    if (shippedDirectory.empty())
+        return;
+    std::int64_t date = 0;
+    TextFileEncoding encoding = TextFileEncoding::Cp1252;
+    try {
+        LoadLanguageFile(FindFileIgnoringCase(shippedDirectory + ExtractFileName(dataFile)), true, keys, translations,
+                         date, encoding);
+    } catch (...) {
+        keys.clear();
+        translations.clear();
+    }
+}
+
 } // namespace
 
 tTranslate::tTranslate(bool readOnly) : ReadOnly(readOnly) {}
@@ -35,6 +61,16 @@ void tTranslate::ClearDictionaries()
     FormTranslations.clear();
     MessageKeys.clear();
     MessageTranslations.clear();
+    shippedFormKeys_.clear();
+    shippedFormTranslations_.clear();
+    shippedMessageKeys_.clear();
+    shippedMessageTranslations_.clear();
+}
+
+const std::string* tTranslate::ShippedTranslation(std::uint8_t kind, const std::string& key) const
+{
+    return kind == kFormDictionary ? FindTranslation(shippedFormKeys_, shippedFormTranslations_, key)
+                                   : FindTranslation(shippedMessageKeys_, shippedMessageTranslations_, key);
 }
 
 std::string tTranslate::SetLanguage(const std::string& code, bool reportMode)
@@ -61,6 +97,11 @@ std::string tTranslate::SetLanguage(const std::string& code, bool reportMode)
             ClearDictionaries();
         }
     }
+    if (!IsUntranslated()) {
+        LoadShippedFile(formFile_, shippedFormKeys_, shippedFormTranslations_);
+        if (!ReportMode)
+            LoadShippedFile(messageFile_, shippedMessageKeys_, shippedMessageTranslations_);
+    }
     FormCountAtLoad = static_cast<std::int32_t>(FormKeys.size());
     MessageCountAtLoad = static_cast<std::int32_t>(MessageKeys.size());
     return Language;
@@ -85,13 +126,14 @@ bool tTranslate::LookupText(std::string& text, std::uint8_t kind)
     }
 
     const std::string key = EncodeLineBreaks(Trim(text));
-    const auto found = std::find_if(keys->begin(), keys->end(), [&](const std::string& k) { return SameText(k, key); });
-    if (found == keys->end()) {
+    const std::string* own = FindTranslation(*keys, *translations, key);
+    const std::string* shipped = ShippedTranslation(kind, key);
+    if (own == nullptr && shipped == nullptr) {
         keys->push_back(key);
         translations->emplace_back();
         return false;
     }
-    const std::string& translation = (*translations)[static_cast<std::size_t>(found - keys->begin())];
+    const std::string& translation = own != nullptr && !own->empty() ? *own : shipped != nullptr ? *shipped : *own;
     if (translation.empty())
         return false;
     text = std::string(CountLeadingBlanks(text), ' ') + DecodeLineBreaks(translation) +

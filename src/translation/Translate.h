@@ -12,9 +12,11 @@ namespace barvik {
 
 class PublishedObject;
 
-// The program's translator. German texts are the keys; a language file next to the program holds
-// key and translation per line. Every translatable text looked up that the file does not hold yet
-// is recorded, and SaveNewTexts writes it back with an empty translation for the translator to fill.
+// The program's translator. German texts are the keys; a language file in the data directory holds
+// key and translation per line. A text it does not translate comes from the file of that name that
+// the installation ships, where there is one: an upgrade brings new translations and keeps a site's
+// own. Every translatable text looked up that neither file holds yet is recorded, and SaveNewTexts
+// writes it back into the data directory's file with an empty translation for the translator to fill.
 class tTranslate {
 public:
     static constexpr std::uint8_t kFormDictionary = 0;    // captions, hints, titles, item texts
@@ -63,6 +65,8 @@ private:
     void TranslateCollectionProperty(PublishedObject& component, std::string_view collection,
                                      std::string_view itemProperty);
     void ClearDictionaries();
+    // The shipped file's translation of the key, or nullptr when it does not hold the key.
+    const std::string* ShippedTranslation(std::uint8_t kind, const std::string& key) const;
 
     // The files in use, named when the language was selected, so that saving at exit writes where
     // the texts came from even when the program file has been replaced meanwhile.
@@ -70,6 +74,11 @@ private:
     std::string messageFile_;
     TextFileEncoding formFileEncoding_ = TextFileEncoding::Cp1252;
     TextFileEncoding messageFileEncoding_ = TextFileEncoding::Cp1252;
+    // The shipped files' records, read only.
+    StringList shippedFormKeys_;
+    StringList shippedFormTranslations_;
+    StringList shippedMessageKeys_;
+    StringList shippedMessageTranslations_;
 };
 
 } // namespace barvik

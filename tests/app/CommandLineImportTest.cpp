@@ -22,11 +22,14 @@ protected:
         std::filesystem::create_directories(dir_ / "import");
     }
 
-    // Runs the program in its directory with the arguments (quoted for the shell by the caller).
-    int Run(const std::string& arguments)
+    // Runs the program in its directory with the arguments (quoted for the shell by the caller),
+    // without a display, in a German locale unless the environment ("NAME=value ...") says otherwise.
+    int Run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir_.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./barvik " +
-                                    arguments + " >stdout.txt 2>stderr.txt </dev/null";
+        const std::string command = "cd '" + dir_.Path() +
+                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_MESSAGES "
+                                    "LANG=de_DE.UTF-8 " +
+                                    environment + " ./barvik " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
         const int status = std::system(command.c_str());
         output = test::ReadBytes(dir_ / "stdout.txt");
         errors = test::ReadBytes(dir_ / "stderr.txt");
@@ -112,6 +115,61 @@ TEST_F(CommandLineImportTest, NothingToImportEmptyDirectoryMissingSettingsAndUsa
     EXPECT_EQ(Run("importieren import"), kExitSettingsMissing);
     EXPECT_NE(errors.find("Setting.Ini"), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Linear.txt"));
+}
+
+// Without a display nobody would see a window: a start that would open one ends with status 3 and a
+// message on standard error, as does an option the program does not know, and none touches a file.
+TEST_F(CommandLineImportTest, WrongArgumentsAndNoDisplayEndAtOnceAndChangeNoFile)
+{
+    const std::string settings = test::ReadBytes(dir_ / "Setting.Ini");
+    const struct {
+        const char* arguments;
+        int status;
+        const char* message; // on standard error
+    } cases[] = {
+        {"", kExitStartFailed, "braucht eine Anzeige (DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt).\n"
+                               "Ohne sie l\xC3\xA4" "dt \"barvik automatisch\" die Scanner herunter"},
+        {"--hlep", kExitStartFailed, "Aufruf: barvik [automatisch"},
+        {"-x automatisch", kExitStartFailed, "Aufruf: barvik [automatisch"},
+        {"automatic", kExitStartFailed, "Aufruf: barvik [automatisch"},
+        {"import import", kExitStartFailed, "Aufruf: barvik [automatisch"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.arguments), c.status) << c.arguments;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.arguments << ": " << errors;
+        EXPECT_EQ(output, "") << c.arguments;
+    }
+    EXPECT_EQ(test::ReadBytes(dir_ / "Setting.Ini"), settings);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Log"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "Linear.txt"));
+}
+
+// The help is English where the language setting or the locale says English, and calls the
+// directory of the files the data directory in either language.
+TEST_F(CommandLineImportTest, HelpFollowsTheLanguageSettingAndTheLocale)
+{
+    const struct {
+        const char* sprache;
+        const char* environment;
+        const char* heading;
+        const char* directory;
+    } cases[] = {
+        {"STD", "", "Aufruf: barvik", "im Datenverzeichnis"},
+        {"EN", "", "Usage: barvik", "in the data directory"},
+        {"en", "", "Usage: barvik", "in the data directory"},
+        {"STD", "LANG=en_US.UTF-8", "Usage: barvik", "in the data directory"},
+        {"STD", "LANG=de_DE.UTF-8 LC_MESSAGES=en_GB", "Usage: barvik", "in the data directory"},
+        {"EN", "LC_ALL=de_DE.UTF-8", "Usage: barvik", "in the data directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string settings = std::string("[Allgemein]\r\nSprache=") + c.sprache + "\r\n";
+        test::WriteBytes(dir_ / "Setting.Ini", settings);
+        EXPECT_EQ(Run("-h", c.environment), kExitOk) << c.sprache << " " << c.environment;
+        EXPECT_EQ(output.rfind(c.heading, 0), 0u) << c.sprache << " " << c.environment << ": " << output;
+        EXPECT_NE(output.find(c.directory), std::string::npos) << output;
+        EXPECT_EQ(output.find("Programmverzeichnis"), std::string::npos) << output;
+        EXPECT_EQ(test::ReadBytes(dir_ / "Setting.Ini"), settings);
+    }
 }
 
 } // namespace

@@ -76,8 +76,8 @@ protected:
                 _exit(127);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+                _exit(127);
             execl(program.c_str(), program.c_str(), "automatisch", static_cast<char*>(nullptr));
             _exit(127);
         }

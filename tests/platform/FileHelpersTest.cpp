@@ -146,7 +146,8 @@ TEST(ExclusiveFile, AppendThatRunsOutOfRoomIsTakenBack)
                 while (write(filler, block.data(), block.size()) > 0) {
                 }
                 // One page free again: the append below writes part of its bytes, then fails.
-                ftruncate(filler, lseek(filler, 0, SEEK_END) - 4096);
+                if (ftruncate(filler, lseek(filler, 0, SEEK_END) - 4096) != 0)
+                    _exit(1);
                 close(filler);
             }
             try {

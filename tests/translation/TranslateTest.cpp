@@ -4,7 +4,9 @@
 #include "support/TempDir.h"
 #include "translation/Translate.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace barvik {
@@ -314,6 +316,51 @@ TEST_F(TranslateTest, TranslatorRoundTrip)
     secondCopy.SaveNewTexts();
     t.SaveNewTexts();
     EXPECT_EQ(ReadBytes(Form()), "Start Autom. Download;Start auto download\r\nMan. Download;\"\"\r\n");
+}
+
+// The installation's files under shipped/, the site's own in the data directory. An upgrade that
+// ships new texts: a text the site translated keeps the site's words, one the site's file lacks or
+// left empty comes from the shipped file, and only what neither translates is recorded, in the
+// site's file. The shipped file is never written.
+TEST_F(TranslateTest, ShippedFilesFillWhatTheSiteDoesNotTranslate)
+{
+    std::filesystem::create_directories(dir_ / "shipped");
+    const std::string shippedForm = "Einstellungen;Settings\r\nSpeichern;Save\r\nAbbrechen;Cancel\r\n";
+    const std::string shippedMessage = "Kein Ger\xE4t gefunden.;No device found.\r\n";
+    WriteBytes(dir_ / "shipped/barvik.en", shippedForm); // found in another letter case too
+    WriteBytes(dir_ / "shipped/Barvik_message.EN", shippedMessage);
+    WriteBytes(Form(), "Einstellungen;Options\r\nSpeichern;\"\"\r\n");
+    setenv(kShippedDirectoryVariable, (dir_ / "shipped").c_str(), 1);
+
+    tTranslate t(false);
+    EXPECT_EQ(t.SetLanguage("EN", false), "EN");
+    const struct {
+        const char* text;
+        std::uint8_t kind;
+        const char* shown;
+    } cases[] = {
+        {"Einstellungen", kForm, "Options"},                       // the site's own wins
+        {"Speichern", kForm, "Save"},                              // left empty by the site
+        {" Abbrechen ", kForm, " Cancel "},                        // missing in the site's file
+        {"Kein Gerät gefunden.", kMessage, "No device found."},   // no site file at all
+        {"Kein Gerät gefunden.", kForm, "Kein Gerät gefunden."},  // another dictionary
+        {"Schließen", kForm, "Schließen"},                          // in neither file
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(t.TranslateText(c.text, c.kind), c.shown) << c.text;
+    t.SaveNewTexts();
+    unsetenv(kShippedDirectoryVariable);
+
+    EXPECT_EQ(ReadBytes(Form()), "Einstellungen;Options\r\nSpeichern;\"\"\r\nKein Ger\xE4t gefunden.;\"\"\r\n"
+                                 "Schlie\xDF" "en;\"\"\r\n");
+    EXPECT_EQ(ReadBytes(Message()), "");
+    EXPECT_EQ(ReadBytes(dir_ / "shipped/barvik.en"), shippedForm);
+    EXPECT_EQ(ReadBytes(dir_ / "shipped/Barvik_message.EN"), shippedMessage);
+
+    // Without the variable (a program copied into a folder) only the data directory's file counts.
+    tTranslate portable(false);
+    portable.SetLanguage("EN", false);
+    EXPECT_EQ(portable.TranslateText("Abbrechen", kForm), "Abbrechen");
 }
 
 } // namespace
