@@ -57,6 +57,7 @@ bool TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, Po
 void TSymbolReader::SetAllClocks()
 {
     LogFailed = false;
+    logFailuresTold_.clear();
     std::vector<PortOutput> outputs(Ports.size());
     ForEachPort(
         [this, &outputs](std::size_t i, Csp2Driver& link) {

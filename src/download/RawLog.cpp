@@ -76,7 +76,9 @@ std::string TSymbolReader::FlushRawLog()
         const std::string problem = WriteRawLogFile();
         if (!problem.empty()) {
             LogFailed = true;
-            told = texts_.logFailed + " " + problem;
+            // A file that failed for a port's scans fails again for its clock: told once a run.
+            if (logFailuresTold_.insert(RawLogFileName).second)
+                told = texts_.logFailed + " " + problem;
         }
     }
     RawLogFileName.clear();

@@ -174,6 +174,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
 {
     summary = "Port";
     LogFailed = false;
+    logFailuresTold_.clear();
     const std::vector<std::unique_ptr<Csp2Driver>> connections = ExtraConnections(Ports.size());
     const bool atOnce = !connections.empty();
     std::vector<PortVisit> visits(Ports.size());

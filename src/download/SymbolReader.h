@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -195,6 +196,7 @@ private:
     tTranslate translator_{false};
     UnclearedScans uncleared_;
     std::string rawLogProblem_; // why the buffer's file could not be loaded, when it could not
+    std::set<std::string> logFailuresTold_; // the raw logs of this run that could not be written
 
     DownloadTexts texts_;
 };

@@ -249,7 +249,8 @@ TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
     const std::string failed = "Die Logdatei konnte nicht erstellt werden. Datei \"" + dir_ / "Log" +
                                "\": Ein Teil des Pfades ist kein Verzeichnis.";
     const std::string loaded = "Person 42: 1 Barcodes erfolgreich geladen.";
-    EXPECT_EQ(messages, (StringList{loaded, failed, failed, loaded, failed, failed}));
+    // Both scanners write the same two files (one ID, as scripted): each failure is told once.
+    EXPECT_EQ(messages, (StringList{loaded, failed, failed, loaded}));
     EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
     EXPECT_TRUE(driver.scanners[2].cleared);
     EXPECT_TRUE(reader->LogFailed);
