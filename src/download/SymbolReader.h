@@ -22,6 +22,8 @@
 
 namespace barvik {
 
+class TLinearFile;
+
 // The download engine. It makes one pass over its COM ports on request: opens each port through the
 // driver, reads the scanner, attributes its scans to the person its device ID is mapped to, appends
 // them to the Linear file, deletes them on the scanner and sets its clock, and reports every event
@@ -162,6 +164,8 @@ private:
     static std::optional<std::int64_t> ClockDrift(Csp2Driver& link);
     void NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const;
     void Notify(const std::string& text);
+    // What opening the Linear file did to the end an unfinished import left, in a message.
+    void TellTailCheck(const TLinearFile& file);
     void FreeRecords();
 
     // time: of the scan; month 0 (no usable time stamp) takes the current time. Nothing without an ID.
