@@ -421,7 +421,8 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
             journal.lines = earlier->lines;
             journal.resume = earlier->resume;
             found = earlier->lines > 0;
-            Notify(FormatText(texts_.importResumed, {std::to_string(earlier->lines)}));
+            if (found)
+                Notify(FormatText(texts_.importResumed, {std::to_string(earlier->lines)}));
         }
         const ImportPosition start = journal.resume;
         journal.durableSize = linear->Size();

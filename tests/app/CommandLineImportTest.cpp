@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace barvik {
 namespace {
@@ -112,6 +116,56 @@ TEST_F(CommandLineImportTest, NothingToImportEmptyDirectoryMissingSettingsAndUsa
     EXPECT_EQ(Run("importieren import"), kExitSettingsMissing);
     EXPECT_NE(errors.find("Setting.Ini"), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Linear.txt"));
+}
+
+// systemd stops a service with SIGTERM: the import ends at a piece boundary with status 1 and whole
+// lines, and the same command run again finishes it.
+TEST_F(CommandLineImportTest, SigtermEndsTheImportWithStatusOneAndARerunFinishesIt)
+{
+    constexpr int kLines = 100000;
+    std::string content;
+    for (int i = 0; i < kLines; ++i) // each scan its own line: one a day and hour apart
+        content += "7 - " + std::to_string(10 + i % 18) + ".0" + std::to_string(1 + i / 18 % 9) + ".2024 " +
+                   std::to_string(10 + i / 162 % 14) + ":" + std::to_string(10 + i / 2268 % 50) + ":00 - 2" +
+                   std::to_string(100000 + i) + "\r\n";
+    test::WriteBytes(dir_ / "import/scans.txt", content);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir_.Path().c_str()) != 0)
+            _exit(127);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::freopen("stdout.txt", "w", stdout);
+        std::freopen("stderr.txt", "w", stderr);
+        execl("./barvik", "./barvik", "importieren", "import", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The journal is written before the first piece: the import runs with its handler set.
+    const auto journalWritten = [this] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+            if (entry.path().filename().string().starts_with("Importstand-"))
+                return true;
+        return false;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!journalWritten() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitRunFailed);
+    EXPECT_NE(test::ReadBytes(dir_ / "stderr.txt").find("Der Import wurde auf Anforderung (SIGTERM) nach dem letzten "
+                                                        "vollständigen Teil beendet."),
+              std::string::npos);
+    const std::string stopped = test::ReadBytes(dir_ / "Linear.txt");
+    EXPECT_TRUE(stopped.empty() || stopped.ends_with("\r\n"));
+
+    EXPECT_EQ(Run("importieren import"), kExitOk) << errors;
+    const std::string linear = test::ReadBytes(dir_ / "Linear.txt");
+    EXPECT_EQ(std::count(linear.begin(), linear.end(), '\n'), kLines);
+    EXPECT_TRUE(linear.starts_with(stopped));
+    EXPECT_FALSE(journalWritten());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -102,7 +103,7 @@ protected:
         const std::string path = program_.Path("Linear.txt");
         const std::string content = FileExists(path) ? test::ReadBytes(path) : "";
         count.tornTail = !content.empty() && !content.ends_with("\r\n");
-        static const std::regex line(R"(AB-\d\d/03/2024-\d\d:\d\d-1000042-3(\d{6})000000000-2(\d{6})-00-00)");
+        static const std::regex line(R"(AB-\d\d/\d\d/2024-\d\d:\d\d-1000042-3(\d{6})000000000-2(\d{6})-00-00)");
         std::size_t start = 0;
         for (std::size_t end; (end = content.find("\r\n", start)) != std::string::npos; start = end + 2) {
             std::smatch match;
@@ -120,17 +121,23 @@ protected:
 
 TEST_F(ImportKillTrialTest, ARerunLeavesEveryLineOnce)
 {
-    // One whole import first, to know how long an import takes.
-    const auto start = steady_clock::now();
-    ASSERT_EQ(Wait(StartImport()), 0);
-    const auto importTime = duration_cast<microseconds>(steady_clock::now() - start);
-    ASSERT_EQ(Count().groups.size(), static_cast<std::size_t>(kGroups));
+    // Whole imports first, to know how long an import takes (the disk's pace varies: the longest).
     const std::string journal = ImportJournalPath(StablePath(program_.Path("Linear.txt")));
-    ASSERT_FALSE(FileExists(journal));
+    microseconds importTime{0};
+    for (int run = 0; run < 3; ++run) {
+        std::filesystem::remove(program_.Path("Linear.txt"));
+        const auto start = steady_clock::now();
+        ASSERT_EQ(Wait(StartImport()), 0);
+        importTime = std::max(importTime, duration_cast<microseconds>(steady_clock::now() - start));
+        ASSERT_EQ(Count().groups.size(), static_cast<std::size_t>(kGroups));
+        ASSERT_FALSE(FileExists(journal));
+    }
 
     int kills[2] = {0, 0}; // SIGKILL, SIGTERM
     int tornTails = 0;     // left by a kill, before the re-run
+    int piecesTakenOff = 0; // the file longer than the journal's last piece: the next opening cuts it
     int stoppedBySigterm = 0;
+    int finishedBeforeKill = 0;
     long lines = 0;
     int lost = 0;
     int doubled = 0;
@@ -150,6 +157,11 @@ TEST_F(ImportKillTrialTest, ARerunLeavesEveryLineOnce)
         ++kills[term ? 1 : 0];
         const LinearCount afterKill = Count();
         tornTails += afterKill.tornTail ? 1 : 0;
+        const std::optional<ImportJournal> stoppedAt = ReadImportJournal(StablePath(program_.Path("Linear.txt")));
+        if (stoppedAt && stoppedAt->durableSize &&
+            std::filesystem::file_size(program_.Path("Linear.txt")) > *stoppedAt->durableSize)
+            ++piecesTakenOff;
+        EXPECT_TRUE(!afterKill.tornTail || piecesTakenOff > 0) << "a cut line the journal does not account for";
         if (term) {
             // Ended at a piece boundary (1), finished before (0), or hit before the handler was set.
             EXPECT_TRUE(status == 1 || status == 0 || status == -SIGTERM) << status;
@@ -160,7 +172,13 @@ TEST_F(ImportKillTrialTest, ARerunLeavesEveryLineOnce)
             }
         }
 
-        ASSERT_EQ(Wait(StartImport()), 0);
+        // Without a journal the import either wrote nothing yet or had finished: then the clerk sees
+        // its messages and does not run it again (that would add every line once more).
+        const bool finished = !FileExists(journal) && !afterKill.groups.empty();
+        finishedBeforeKill += finished ? 1 : 0;
+        if (!finished) {
+            ASSERT_EQ(Wait(StartImport()), 0);
+        }
         const LinearCount afterRerun = Count();
         lines += static_cast<long>(afterRerun.groups.size());
         torn += afterRerun.torn + (afterRerun.tornTail ? 1 : 0);
@@ -175,9 +193,9 @@ TEST_F(ImportKillTrialTest, ARerunLeavesEveryLineOnce)
             break;
     }
     std::printf("Import kills: %d SIGKILL, %d SIGTERM (%d of them ended at a piece boundary with status 1); "
-                "%d cut tails taken off; after the re-runs %ld lines, %d lost, %d doubled, %d torn "
+                "%d finished before the kill; %d ended inside a line, %d pieces beyond the journal taken off; after the re-runs %ld lines, %d lost, %d doubled, %d torn "
                 "(import of %d lines %lld us)\n",
-                kills[0], kills[1], stoppedBySigterm, tornTails, lines, lost, doubled, torn, kGroups,
+                kills[0], kills[1], stoppedBySigterm, finishedBeforeKill, tornTails, piecesTakenOff, lines, lost, doubled, torn, kGroups,
                 static_cast<long long>(importTime.count()));
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(doubled, 0);

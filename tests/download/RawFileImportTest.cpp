@@ -147,6 +147,7 @@ TEST(AddTrailingBackslash, AppendsTheSeparatorOnce)
 class RawFileImportTest : public test::EngineFixture {
 protected:
     std::string Import(const std::string& name) const { return dir_ / ("import/" + name); }
+    std::string ImportGroupedFilesAtOnce();
 };
 
 TEST_F(RawFileImportTest, ListDirectoryInNameOrderWithoutRegardToCase)
@@ -311,10 +312,12 @@ TEST_F(RawFileImportTest, NaturalOrderAndByteOrderMark)
     EXPECT_EQ(messages, (StringList{"Person 7: 1 Barcodes erfolgreich geladen.", "Person 7: 1 Barcodes erfolgreich geladen."}));
 }
 
-// Five files of 60 lines, with every line end, junk lines, a byte-order mark, and groups of scans
-// (two persons, up to 70 seconds apart) that run over files.
-void WriteGroupedFiles(const std::function<std::string(const std::string&)>& path)
+// Five files of 60 lines in import/, with every line end, junk lines, a byte-order mark, and groups
+// of scans (two persons, up to 70 seconds apart) that run over files; the bytes of their import in
+// one piece (into whole.txt), its messages in messages.
+std::string RawFileImportTest::ImportGroupedFilesAtOnce()
 {
+    std::filesystem::create_directories(Import(""));
     std::mt19937 random(2024);
     const char* ends[] = {"\r\n", "\n", "\r"};
     TDateTime time = EncodeDateTime({2024, 2, 28, 23, 58, 0, 0});
@@ -328,23 +331,23 @@ void WriteGroupedFiles(const std::function<std::string(const std::string&)>& pat
             if (random() % 10 == 0)
                 content += "junk line\r\n";
         }
-        WriteBytes(path("f" + std::to_string(file) + ".txt"), content);
+        WriteBytes(Import("f" + std::to_string(file) + ".txt"), content);
     }
+    ScriptedDriver driver;
+    auto whole = MakeReader(driver);
+    whole->LinearFileName = dir_ / "whole.txt";
+    EXPECT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
+    return ReadBytes(dir_ / "whole.txt");
 }
 
 // Files read and lines committed in pieces of any size give the bytes of one piece: lines that run
 // over a read piece, CR LF split between two pieces, groups that run over a commit and over files.
 TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
 {
-    std::filesystem::create_directories(Import(""));
-    WriteGroupedFiles([this](const std::string& name) { return Import(name); });
-    ScriptedDriver driver;
-    auto whole = MakeReader(driver);
-    whole->LinearFileName = dir_ / "whole.txt";
-    ASSERT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
+    const std::string expected = ImportGroupedFilesAtOnce();
     const StringList wholeMessages = messages;
-    const std::string expected = ReadBytes(dir_ / "whole.txt");
     ASSERT_GT(SplitLines(expected).size(), 20u);
+    ScriptedDriver driver;
 
     struct Pieces { std::size_t read; std::size_t commit; };
     for (const Pieces pieces : {Pieces{1, 1}, Pieces{7, 100}, Pieces{64, 59}, Pieces{4096, 1000}}) {
@@ -365,13 +368,8 @@ TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
 // files, and removes its journal at the end.
 TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
 {
-    std::filesystem::create_directories(Import(""));
-    WriteGroupedFiles([this](const std::string& name) { return Import(name); });
+    const std::string expected = ImportGroupedFilesAtOnce();
     ScriptedDriver driver;
-    auto whole = MakeReader(driver);
-    whole->LinearFileName = dir_ / "whole.txt";
-    ASSERT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
-    const std::string expected = ReadBytes(dir_ / "whole.txt");
     const std::string journal = ImportJournalPath(StablePath(LinearFile()));
 
     for (const std::size_t piece : {std::size_t(1), std::size_t(1000)}) {
