@@ -64,7 +64,9 @@ public:
     // Reads every "*.txt" file of the directory (created when missing), in the order ListDirectory
     // gives, with one message per file, and appends their Linear lines; Records are not used. True
     // when a line was taken. A file that cannot be opened throws Error naming it before anything is
-    // written; every error is told in a message saying what is in the Linear file.
+    // written; every error is told in a message saying what is in the Linear file. The lines go out
+    // in whole pieces; a journal of how far they reach (ImportJournal.h) lets the same import, run
+    // again after an error, a kill or SIGTERM, append only the lines still missing.
     bool ImportFromDirectory(const std::string& directory);
     // Appends the Linear lines of all Records and empties Records. Throws Error naming the file when
     // it cannot be opened, locked or written; Records then stay.
