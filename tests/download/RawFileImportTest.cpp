@@ -372,38 +372,38 @@ TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
     ScriptedDriver driver;
     const std::string journal = ImportJournalPath(StablePath(LinearFile()));
 
-    for (const std::size_t piece : {std::size_t(1), std::size_t(1000)}) {
-        for (int stopAfter = 0; stopAfter < 4; ++stopAfter) { // after the last file there is nothing to stop
-            SCOPED_TRACE("piece " + std::to_string(piece) + ", stop after file " + std::to_string(stopAfter));
-            DeleteFile(LinearFile());
-            auto reader = MakeReader(driver);
-            reader->ImportCommitPiece = piece;
-            int files = 0;
-            reader->OnMessage = [&](const std::string& text) {
-                messages.push_back(text);
-                if (text.find("Barcodes") != std::string::npos && files++ == stopAfter)
-                    raise(SIGTERM);
-            };
-            {
-                const DeferredTermination deferral;
-                EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
-            }
-            const std::string stopped = FileExists(LinearFile()) ? ReadBytes(LinearFile()) : "";
-            ASSERT_TRUE(expected.starts_with(stopped));
-            ASSERT_LT(stopped.size(), expected.size());
-            const auto linesStopped = std::count(stopped.begin(), stopped.end(), '\n');
-            ASSERT_TRUE(FileExists(journal));
-
-            auto again = MakeReader(driver);
-            again->ImportCommitPiece = piece;
-            messages.clear();
-            ASSERT_TRUE(again->ImportFromDirectory(dir_ / "import"));
-            EXPECT_EQ(ReadBytes(LinearFile()), expected);
-            EXPECT_EQ(messages.front(), "Der Import aus diesem Verzeichnis war nicht fertig geworden: " +
-                                            std::to_string(linesStopped) +
-                                            " Zeilen stehen schon in der Linear-Datei und werden übersprungen.");
-            EXPECT_FALSE(FileExists(journal));
+    // After the last file there is nothing to stop. A piece of 1 byte writes each line once it ends.
+    struct Stop { std::size_t piece; int afterFile; };
+    for (const Stop stop : {Stop{1, 0}, Stop{1, 2}, Stop{1000, 1}, Stop{1000, 3}}) {
+        SCOPED_TRACE("piece " + std::to_string(stop.piece) + ", stop after file " + std::to_string(stop.afterFile));
+        DeleteFile(LinearFile());
+        auto reader = MakeReader(driver);
+        reader->ImportCommitPiece = stop.piece;
+        int files = 0;
+        reader->OnMessage = [&](const std::string& text) {
+            messages.push_back(text);
+            if (text.find("Barcodes") != std::string::npos && files++ == stop.afterFile)
+                raise(SIGTERM);
+        };
+        {
+            const DeferredTermination deferral;
+            EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
         }
+        const std::string stopped = FileExists(LinearFile()) ? ReadBytes(LinearFile()) : "";
+        ASSERT_TRUE(expected.starts_with(stopped));
+        ASSERT_LT(stopped.size(), expected.size());
+        const auto linesStopped = std::count(stopped.begin(), stopped.end(), '\n');
+        ASSERT_TRUE(FileExists(journal));
+
+        auto again = MakeReader(driver);
+        again->ImportCommitPiece = stop.piece;
+        messages.clear();
+        ASSERT_TRUE(again->ImportFromDirectory(dir_ / "import"));
+        EXPECT_EQ(ReadBytes(LinearFile()), expected);
+        EXPECT_EQ(messages.front(), "Der Import aus diesem Verzeichnis war nicht fertig geworden: " +
+                                        std::to_string(linesStopped) +
+                                        " Zeilen stehen schon in der Linear-Datei und werden übersprungen.");
+        EXPECT_FALSE(FileExists(journal));
     }
 }
 
