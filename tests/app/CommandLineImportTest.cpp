@@ -1,6 +1,7 @@
 // "barvik importieren DIR": the program itself, copied into a fresh program directory and run
 // without a display, imports a directory as "Aus Dateien" would.
 #include "app/CommandLine.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace barvik {
 namespace {
@@ -129,17 +129,7 @@ TEST_F(CommandLineImportTest, SigtermEndsTheImportWithStatusOneAndARerunFinishes
                    std::to_string(10 + i / 162 % 14) + ":" + std::to_string(10 + i / 2268 % 50) + ":00 - 2" +
                    std::to_string(100000 + i) + "\r\n";
     test::WriteBytes(dir_ / "import/scans.txt", content);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir_.Path().c_str()) != 0)
-            _exit(127);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        std::freopen("stdout.txt", "w", stdout);
-        std::freopen("stderr.txt", "w", stderr);
-        execl("./barvik", "./barvik", "importieren", "import", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t child = test::StartProgramWithoutDisplay(dir_.Path(), {"importieren", "import"}, "stdout.txt", "stderr.txt");
     // The journal is written before the first piece: the import runs with its handler set.
     const auto journalWritten = [this] {
         for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
