@@ -3,6 +3,7 @@
 #include "BuildVersion.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TerminationRequest.h"
 #include "platform/TextCompare.h"
 #include "platform/UserInterface.h"
 #include "platform/Error.h"
@@ -195,6 +196,8 @@ int RunCommandLineImport(const std::string& directory, const DriverFactory& driv
         CurrentUserInterface().ShowError("Das Verzeichnis \"" + directory + "\" gibt es nicht.");
         return kExitRunFailed;
     }
+    // systemd stops a service with SIGTERM: the import ends after its last whole piece, status 1.
+    const DeferredTermination atAPieceBoundary;
     return RunWithoutWindow(RunKind::Import, directory, drivers);
 }
 

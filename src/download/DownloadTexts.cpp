@@ -30,7 +30,15 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
     texts.batteryLow = text("Batterie des Gerätes %0:s ist schwach.");
     texts.clockDrift = text("Die Uhr des Gerätes %0:s wich um %1:s Sekunden von der Zeit des PCs ab.");
     texts.importNothingWritten = text("Der Import ist abgebrochen. In die Linear-Datei wurde nichts geschrieben.");
-    texts.importPartlyWritten = text("Der Import ist abgebrochen. %0:s Zeilen stehen schon in der Linear-Datei.");
+    texts.importPartlyWritten = text("Der Import ist abgebrochen. %0:s Zeilen stehen schon in der Linear-Datei. "
+                                     "Derselbe Import ergänzt beim nächsten Mal nur die fehlenden.");
+    texts.importResumed = text("Der Import aus diesem Verzeichnis war nicht fertig geworden: %0:s Zeilen stehen "
+                               "schon in der Linear-Datei und werden übersprungen.");
+    texts.importTailCut = text("Die Linear-Datei \"%0:s\" endete mit einem halb geschriebenen Teil des abgebrochenen "
+                               "Imports aus \"%1:s\": die letzten %2:s Bytes wurden entfernt. Derselbe Import "
+                               "ergänzt die fehlenden Zeilen, wenn er noch einmal ausgeführt wird.");
+    texts.importTailShort = text("Die Linear-Datei \"%0:s\" ist mit %1:s Bytes kürzer, als der abgebrochene Import "
+                                 "aus \"%2:s\" sie hinterlassen hat (%3:s Bytes). Sie bleibt, wie sie ist.");
     texts.manualDone = text("Manueller Download durchgeführt");
     texts.noDevice = text("Kein Gerät gefunden.");
     for (const auto& [code, reason] : std::map<std::int32_t, const char*>{

@@ -39,6 +39,9 @@ struct DownloadTexts {
     std::string clockDrift;
     std::string importNothingWritten;
     std::string importPartlyWritten;
+    std::string importResumed;
+    std::string importTailCut;
+    std::string importTailShort;
     std::string manualDone;
     std::string noDevice;
     std::string onPort;

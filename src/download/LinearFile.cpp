@@ -1,9 +1,12 @@
 #include "download/LinearFile.h"
 
+#include "download/ImportJournal.h"
 #include "download/LinearLines.h"
 #include "download/SymbolReader.h"
 #include "platform/Error.h"
 #include "platform/TextFormat.h"
+
+#include <optional>
 
 namespace barvik {
 namespace {
@@ -30,8 +33,34 @@ ExclusiveFile OpenLinearFile(const std::string& fileName, const FileWriters& nam
 } // namespace
 
 TLinearFile::TLinearFile(const std::string& fileName, const FileWriters& namedBy)
-    : file_(OpenLinearFile(fileName, namedBy))
+    : file_(OpenLinearFile(fileName, namedBy)), journalKey_(StablePath(fileName))
 {
+    try {
+        size_ = file_.Size();
+    } catch (const FileError& e) {
+        ThrowWriteError(e);
+    }
+    CheckImportTail();
+}
+
+void TLinearFile::CheckImportTail()
+{
+    std::optional<ImportJournal> journal = ReadImportJournal(journalKey_);
+    if (!journal || !journal->durableSize)
+        return;
+    const std::uint64_t durable = *journal->durableSize;
+    if (size_ != durable)
+        tailCheck_ = LinearTailCheck{journal->directory, size_, durable};
+    if (size_ > durable) {
+        try {
+            file_.TruncateDurably(durable);
+        } catch (const FileError& e) {
+            ThrowWriteError(e);
+        }
+        size_ = durable;
+    }
+    journal->durableSize.reset();
+    WriteImportJournal(*journal);
 }
 
 void TLinearFile::Append(std::string_view lines)
@@ -43,10 +72,12 @@ void TLinearFile::Append(std::string_view lines)
             const std::string_view lineEnd = tail.empty() || tail == "\n" ? "" : tail == "\r" ? "\n" : "\r\n";
             if (!lineEnd.empty()) {
                 file_.AppendDurably(std::string(lineEnd).append(lines));
+                size_ += lineEnd.size() + lines.size();
                 return;
             }
         }
         file_.AppendDurably(lines);
+        size_ += lines.size();
     } catch (const FileError& e) {
         ThrowWriteError(e);
     }
@@ -62,10 +93,23 @@ void TLinearFile::RemoveIfEmpty()
     }
 }
 
+void TSymbolReader::TellTailCheck(const TLinearFile& file)
+{
+    const std::optional<LinearTailCheck>& check = file.TailCheck();
+    if (!check)
+        return;
+    const std::string found = std::to_string(check->found);
+    const std::string durable = std::to_string(check->durable);
+    Notify(check->Cut() ? FormatText(texts_.importTailCut, {LinearFileName, check->importDirectory,
+                                                             std::to_string(check->found - check->durable)})
+                        : FormatText(texts_.importTailShort, {LinearFileName, found, check->importDirectory, durable}));
+}
+
 // The Linear lines of all records; the records are freed once their lines are on the disk.
 void TSymbolReader::WriteLinearFile()
 {
     TLinearFile file(LinearFileName, LinearFileWriters);
+    TellTailCheck(file);
     std::string lines;
     TLinearLineBuilder builder(lines);
     for (const TSymbolData& record : Records)

@@ -51,20 +51,21 @@ void AppendLinearLine(std::string& out, const DateTimeParts& date, std::int32_t 
     out += "-00-00\r\n";
 }
 
-void TLinearLineBuilder::Add(std::string_view barcode, std::int32_t person, const DateTimeParts& time)
+bool TLinearLineBuilder::Add(std::string_view barcode, std::int32_t person, const DateTimeParts& time)
 {
     const TDateTime scanTime = EncodeDateTimeOrZero(time);
     if (open_ && (person != person_ || scanTime <= 0 ||
                   std::llabs(scanTime - time_) / kMillisecondsPerSecond > kMaxSecondsInGroup))
         EndGroup();
-    if (!open_) {
+    const bool begins = !open_;
+    if (begins) {
         open_ = true;
         person_ = person;
         date_ = time;
     }
     time_ = scanTime;
     if (barcode.empty() || (barcode[0] != '2' && barcode[0] != '3'))
-        return;
+        return begins;
     std::string_view value = barcode.substr(1, kGroupValueLength);
     std::string bytes;
     if (!IsAscii(barcode)) {
@@ -75,6 +76,7 @@ void TLinearLineBuilder::Add(std::string_view barcode, std::int32_t person, cons
         value2_ = StrToIntDef(value, 0);
     else
         value3_.assign(value);
+    return begins;
 }
 
 void TLinearLineBuilder::EndGroup()

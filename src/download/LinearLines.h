@@ -18,9 +18,10 @@ class TLinearLineBuilder {
 public:
     explicit TLinearLineBuilder(std::string& out) : out_(out) {}
 
-    // barcode: the record's text in memory (UTF-8).
-    void Add(std::string_view barcode, std::int32_t person, const DateTimeParts& time);
-    void Add(const TSymbolData& record) { Add(record.Barcode, record.PersonNumber, record.Time); }
+    // barcode: the record's text in memory (UTF-8). True when the record begins a group: the lines
+    // of all records before it are written then, and building again from it gives the same lines.
+    bool Add(std::string_view barcode, std::int32_t person, const DateTimeParts& time);
+    bool Add(const TSymbolData& record) { return Add(record.Barcode, record.PersonNumber, record.Time); }
     // Writes the line of the group still open.
     void Finish();
     // Lines written so far.

@@ -1,6 +1,7 @@
 #include "download/RawFileImport.h"
 
 #include "download/CommonLib.h"
+#include "download/ImportJournal.h"
 #include "download/LinearFile.h"
 #include "download/LinearLines.h"
 #include "download/ScannerTime.h"
@@ -9,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ReadableFile.h"
+#include "platform/TerminationRequest.h"
 #include "platform/TextFormat.h"
 #include "settings/QuotedList.h"
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace barvik {
 namespace {
@@ -184,10 +187,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-[[noreturn]] void ThrowUnreadable(const FileError& e)
+[[noreturn]] void ThrowUnreadable(const std::string& path, const std::string& reason)
 {
-    throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {e.Path(), e.Reason()}));
+    throw Error(FormatText("Datei \"%s\" kann nicht gelesen werden. %s", {path, reason}));
 }
+
+[[noreturn]] void ThrowUnreadable(const FileError& e) { ThrowUnreadable(e.Path(), e.Reason()); }
 
 ReadableFile OpenImportFile(const std::string& path)
 {
@@ -198,15 +203,39 @@ ReadableFile OpenImportFile(const std::string& path)
     }
 }
 
-// Hands every line of the file to visit, reading it in pieces: memory holds a piece and the line that
-// runs over its end. A UTF-8 byte-order mark at the start is skipped. CR and LF each end a line (the
-// empty line between the two of a CR LF takes no record).
+FileStamp StampOf(const ReadableFile& file)
+{
+    try {
+        return file.Stamp();
+    } catch (const FileError& e) {
+        ThrowUnreadable(e);
+    }
+}
+
+// What is read of a file counts only while it is the file the import began with.
+void CheckUnchanged(const ReadableFile& file, const FileStamp& stamp)
+{
+    if (StampOf(file) != stamp)
+        ThrowUnreadable(file.Path(), "Sie wurde während des Imports geändert.");
+}
+
+// Hands every line of the file from the byte offset from on to visit, with the offset where it
+// begins, reading it in pieces: memory holds a piece and the line that runs over its end. A UTF-8
+// byte-order mark at the start is skipped. CR and LF each end a line (the empty line between the two
+// of a CR LF takes no record). After every read the file must still have its stamp.
 template <typename Visit>
-void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffer, Visit&& visit)
+void ForEachLineOfFile(ReadableFile& file, const FileStamp& stamp, std::uint64_t from, std::size_t piece,
+                       std::string& buffer, Visit&& visit)
 {
     buffer.resize(std::max(buffer.size(), piece));
     std::size_t filled = 0;
-    bool atStart = true;
+    std::uint64_t bufferOffset = from; // where buffer[0] stands in the file
+    bool atStart = from == 0;
+    try {
+        file.Seek(from);
+    } catch (const FileError& e) {
+        ThrowUnreadable(e);
+    }
     for (;;) {
         if (filled == buffer.size()) { // a line longer than the buffer
             // A line this long holds no scan; a huge file without line ends must not take the memory.
@@ -220,6 +249,7 @@ void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffe
         } catch (const FileError& e) {
             ThrowUnreadable(e);
         }
+        CheckUnchanged(file, stamp);
         filled += count;
         const bool atEnd = count == 0;
         std::size_t start = 0;
@@ -233,46 +263,58 @@ void ForEachLineOfFile(ReadableFile& file, std::size_t piece, std::string& buffe
         const char* data = buffer.data();
         const auto lineEnd = [](std::uint64_t word) { return BytesEqual(word, '\r') | BytesEqual(word, '\n'); };
         for (std::size_t pos = start; (pos = FindByte(data, pos, filled, lineEnd)) < filled; ++pos) {
-            visit(std::string_view(data + start, pos - start));
+            visit(std::string_view(data + start, pos - start), bufferOffset + start);
             start = pos + 1;
         }
         if (atEnd) {
             if (start < filled)
-                visit(std::string_view(data + start, filled - start));
+                visit(std::string_view(data + start, filled - start), bufferOffset + start);
             return;
         }
         std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(start), buffer.begin() + static_cast<std::ptrdiff_t>(filled),
                   buffer.begin());
         filled -= start;
+        bufferOffset += start;
     }
 }
 
 // Room beyond a piece for the line that fills it, so that a piece's buffer never grows.
 constexpr std::size_t kLineRoom = 4096;
 
-// The Linear file of an import, opened when the first piece of lines is ready. A piece is written
-// and flushed to the disk on a thread of its own while the next one is built.
+// The Linear lines of an import, written to the Linear file in pieces. A piece is written and
+// flushed to the disk on a thread of its own while the next one is built; once it is on the disk
+// the journal says so, with the place in the files where the lines not written yet begin.
 class ImportOutput {
 public:
-    ImportOutput(const std::string& fileName, const FileWriters& writers, std::size_t piece)
-        : fileName_(fileName), writers_(writers), piece_(piece), builder_(lines_)
+    ImportOutput(TLinearFile& file, ImportJournal& journal, std::size_t piece)
+        : file_(file), journal_(journal), piece_(piece), linesBefore_(journal.lines), builder_(lines_)
     {
         lines_.reserve(piece_ + kLineRoom);
     }
 
-    TLinearLineBuilder& Builder() { return builder_; }
+    // Adds a record read at position.
+    void Add(const ImportRecord& record, const ImportPosition& position)
+    {
+        if (builder_.Add(record.barcode, record.person, record.time))
+            openGroup_ = position;
+    }
     // Hands the lines built so far to the writing thread once they fill a piece; the piece before
-    // must be on the disk by then.
+    // must be on the disk by then. Once termination was asked for, waits for the piece being written
+    // and throws instead.
     void Commit()
     {
+        if (TerminationRequested()) {
+            WaitForWriting();
+            throw Error("Der Import wurde auf Anforderung (SIGTERM) nach dem letzten vollständigen Teil beendet.");
+        }
         if (lines_.size() >= piece_)
-            StartWriting();
+            StartWriting(openGroup_);
     }
-    // Writes what is left and returns once everything is on the disk.
-    void Finish()
+    // Writes what is left and returns once everything is on the disk; end: the place after the last file.
+    void Finish(const ImportPosition& end)
     {
-        if (!lines_.empty())
-            StartWriting();
+        builder_.Finish();
+        StartWriting(end);
         WaitForWriting();
     }
     // After an error: waits for a piece still being written; a piece that failed does not count.
@@ -283,7 +325,8 @@ public:
         } catch (...) {
         }
     }
-    std::size_t LinesWritten() const { return linesWritten_; }
+    // Linear lines of this import on the disk, with those of earlier runs.
+    std::uint64_t LinesWritten() const { return linesBefore_ + linesWritten_; }
 
 private:
     void WaitForWriting()
@@ -293,37 +336,65 @@ private:
         writing_.get();
         linesWritten_ = linesWriting_;
     }
-    void StartWriting()
+    void StartWriting(const ImportPosition& resume)
     {
         WaitForWriting();
-        if (!file_)
-            file_ = std::make_unique<TLinearFile>(fileName_, writers_);
         writingLines_.swap(lines_);
         lines_.clear();
         lines_.reserve(piece_ + kLineRoom);
         linesWriting_ = builder_.Lines();
-        writing_ = std::async(std::launch::async, [this] { file_->Append(writingLines_); });
+        writing_ = std::async(std::launch::async, [this, resume] {
+            if (!writingLines_.empty())
+                file_.Append(writingLines_);
+            journal_.lines = linesBefore_ + linesWriting_;
+            journal_.resume = resume;
+            journal_.durableSize = file_.Size();
+            WriteImportJournal(journal_);
+        });
     }
 
-    std::string fileName_;
-    FileWriters writers_;
+    TLinearFile& file_;
+    ImportJournal& journal_;
     std::size_t piece_;
+    std::uint64_t linesBefore_;
     std::string lines_;
     TLinearLineBuilder builder_;
-    std::unique_ptr<TLinearFile> file_;
+    ImportPosition openGroup_; // where the group still open began
     std::string writingLines_;
     std::size_t linesWriting_ = 0;
     std::size_t linesWritten_ = 0;
     std::future<void> writing_; // declared last: waited for before the rest goes
 };
 
+// The files of an import, each opened once, so that a file that cannot be read (no permission, a
+// directory or FIFO named *.txt) ends the import before anything is written.
+std::vector<ImportSource> OpenEveryFile(const std::string& dir, const StringList& names)
+{
+    std::vector<ImportSource> sources;
+    for (const std::string& name : names)
+        sources.push_back({name, StampOf(OpenImportFile(dir + name))});
+    return sources;
+}
+
+[[noreturn]] void ThrowChangedSinceStop(const ImportJournal& earlier, const ImportJournal& now)
+{
+    throw Error(FormatText(
+        "Ein abgebrochener Import aus \"%s\" in die Linear-Datei \"%s\" ist nicht fertig, und \"%s\" ist seitdem "
+        "nicht mehr, wie es war. Damit keine Zeile doppelt ankommt, wird nichts importiert. Führen Sie den Import "
+        "mit den Dateien von damals zu Ende, oder entfernen Sie \"%s\", um neu zu beginnen (die %s Zeilen, die "
+        "der abgebrochene Import geschrieben hat, bleiben in der Linear-Datei).",
+        {earlier.directory, now.linearFile, earlier.ChangedSource(now), ImportJournalPath(now.linearFile),
+         std::to_string(earlier.lines)}));
+}
+
 } // namespace
 
-// Every file is opened once before anything is written, so that a file that cannot be read (no
-// permission, a directory or FIFO named *.txt) ends the import with nothing written, and the clerk
-// can run it again without getting scans twice. The files are then read in pieces and their Linear
-// lines committed in pieces, while the next piece is read, so memory does not grow with the files; a read error in the middle of
-// a file leaves the pieces already committed in the Linear file, and the message says how many lines.
+// Every file is opened once before anything is written, so that a file that cannot be read ends the
+// import with nothing written. The files are then read in pieces and their Linear lines committed in
+// pieces, while the next piece is read, so memory does not grow with the files. A journal in the
+// data directory keeps, from before the first piece on, how far the pieces on the disk reach: an
+// import stopped by an error, a kill or SIGTERM and run again with the same files goes on there,
+// and a piece a kill cut is taken off the Linear file when it is next opened.
 bool TSymbolReader::ImportFromDirectory(const std::string& directory)
 {
     if (!DirectoryExists(directory) && !ForceDirectories(directory))
@@ -331,38 +402,65 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
     const std::string dir = AddTrailingBackslash(directory);
     StringList names;
     ListDirectory(names, dir + "*.txt", ListFilter::FilesOnly, true);
-    ImportOutput output(LinearFileName, LinearFileWriters, ImportCommitPiece);
+    if (names.empty())
+        return false;
+    std::optional<TLinearFile> linear;
+    std::optional<ImportOutput> output;
+    ImportJournal journal;
     bool found = false;
     try {
-        for (const std::string& name : names)
-            OpenImportFile(dir + name);
+        journal.sources = OpenEveryFile(dir, names);
+        journal.directory = StablePath(directory);
+        linear.emplace(LinearFileName, LinearFileWriters);
+        TellTailCheck(*linear);
+        journal.linearFile = linear->JournalKey();
+        const std::optional<ImportJournal> earlier = ReadImportJournal(journal.linearFile);
+        if (earlier && !earlier->CanResume(journal))
+            ThrowChangedSinceStop(*earlier, journal);
+        if (earlier) {
+            journal.lines = earlier->lines;
+            journal.resume = earlier->resume;
+            found = earlier->lines > 0;
+            if (found)
+                Notify(FormatText(texts_.importResumed, {std::to_string(earlier->lines)}));
+        }
+        const ImportPosition start = journal.resume;
+        journal.durableSize = linear->Size();
+        WriteImportJournal(journal);
+        output.emplace(*linear, journal, ImportCommitPiece);
         TImportLineParser parser(DeviceMapping);
         std::string buffer;
-        for (const std::string& name : names) {
-            ReadableFile file = OpenImportFile(dir + name);
+        for (std::size_t index = start.file; index < names.size(); ++index) {
+            ReadableFile file = OpenImportFile(dir + names[index]);
+            const FileStamp& stamp = journal.sources[index].stamp;
+            CheckUnchanged(file, stamp);
             std::int32_t person = 0;
             std::int32_t taken = 0;
-            ForEachLineOfFile(file, ImportReadPiece, buffer, [&](std::string_view line) {
+            const std::uint64_t from = index == start.file ? start.offset : 0;
+            ForEachLineOfFile(file, stamp, from, ImportReadPiece, buffer, [&](std::string_view line, std::uint64_t offset) {
                 const std::optional<ImportRecord> record = parser.Parse(line);
                 if (!record)
                     return;
                 person = record->person;
                 ++taken;
-                output.Builder().Add(record->barcode, record->person, record->time);
-                output.Commit();
+                output->Add(*record, {index, offset});
+                output->Commit();
             });
             // The message names the person of the last line taken, as the clerk knows it from downloads.
             if (person > 0 && taken > 0)
                 Notify(FormatText(texts_.loaded, {std::to_string(person), std::to_string(taken)}));
             found = found || taken > 0;
         }
-        output.Builder().Finish();
-        output.Finish();
+        output->Finish({names.size(), 0});
+        if (output->LinesWritten() == 0)
+            linear->RemoveIfEmpty();
+        RemoveImportJournal(journal.linearFile);
     } catch (...) {
-        output.Abandon();
-        Notify(output.LinesWritten() == 0
-                   ? texts_.importNothingWritten
-                   : FormatText(texts_.importPartlyWritten, {std::to_string(output.LinesWritten())}));
+        if (output)
+            output->Abandon();
+        const std::uint64_t written = output ? output->LinesWritten() : 0;
+        Notify(written == 0 ? texts_.importNothingWritten
+                            : FormatText(texts_.importPartlyWritten, {std::to_string(written)}));
         throw;
     }
     return found;

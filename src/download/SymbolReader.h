@@ -24,6 +24,8 @@
 
 namespace barvik {
 
+class TLinearFile;
+
 // The download engine. It makes one pass over its COM ports on request: opens each port through the
 // driver, reads the scanner, attributes its scans to the person its device ID is mapped to, appends
 // them to the Linear file, deletes them on the scanner and sets its clock, and reports every event
@@ -64,7 +66,9 @@ public:
     // Reads every "*.txt" file of the directory (created when missing), in the order ListDirectory
     // gives, with one message per file, and appends their Linear lines; Records are not used. True
     // when a line was taken. A file that cannot be opened throws Error naming it before anything is
-    // written; every error is told in a message saying what is in the Linear file.
+    // written; every error is told in a message saying what is in the Linear file. The lines go out
+    // in whole pieces; a journal of how far they reach (ImportJournal.h) lets the same import, run
+    // again after an error, a kill or SIGTERM, append only the lines still missing.
     bool ImportFromDirectory(const std::string& directory);
     // Appends the Linear lines of all Records and empties Records. Throws Error naming the file when
     // it cannot be opened, locked or written; Records then stay.
@@ -177,6 +181,8 @@ private:
     // Tells a low battery; true when it did.
     bool NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const;
     void Notify(const std::string& text);
+    // What opening the Linear file did to the end an unfinished import left, in a message.
+    void TellTailCheck(const TLinearFile& file);
     void FreeRecords();
 
     // time: of the scan; month 0 (no usable time stamp) takes the current time. Nothing without an ID.

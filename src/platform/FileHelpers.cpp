@@ -450,6 +450,20 @@ void ExclusiveFile::AppendDurably(std::string_view bytes)
     }
 }
 
+std::uint64_t ExclusiveFile::Size()
+{
+    struct stat info{};
+    if (fstat(fd_, &info) != 0)
+        ThrowFileError(path_, errno);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void ExclusiveFile::TruncateDurably(std::uint64_t size)
+{
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0 || fsync(fd_) != 0)
+        ThrowFileError(path_, errno);
+}
+
 void ExclusiveFile::Remove()
 {
     // A program that ignores the lock may have put another file under the name; that one stays.

@@ -67,6 +67,9 @@ public:
     std::string ReadTail(std::size_t count);
     // Appends at the end and returns once the bytes are on the disk. Throws FileError.
     void AppendDurably(std::string_view bytes);
+    std::uint64_t Size();
+    // Cuts the file back to size bytes and returns once that is on the disk. Throws FileError.
+    void TruncateDurably(std::uint64_t size);
     // Removes the file while the lock is still held.
     void Remove();
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -41,6 +42,21 @@ std::size_t ReadableFile::Read(std::span<char> buffer)
         if (errno != EINTR)
             throw FileError(path_, errno);
     }
+}
+
+void ReadableFile::Seek(std::uint64_t offset)
+{
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw FileError(path_, errno);
+}
+
+FileStamp ReadableFile::Stamp() const
+{
+    struct stat info{};
+    if (fstat(fd_, &info) != 0)
+        throw FileError(path_, errno);
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 ReadableFile OpenFileForReading(const std::string& path) { return ReadableFile(path, OpenGuarded(path, O_RDONLY)); }

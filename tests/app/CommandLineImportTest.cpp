@@ -1,11 +1,15 @@
 // "barvik importieren DIR": the program itself, copied into a fresh program directory and run
 // without a display, imports a directory as "Aus Dateien" would.
 #include "app/CommandLine.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -170,6 +174,46 @@ TEST_F(CommandLineImportTest, HelpFollowsTheLanguageSettingAndTheLocale)
         EXPECT_EQ(output.find("Programmverzeichnis"), std::string::npos) << output;
         EXPECT_EQ(test::ReadBytes(dir_ / "Setting.Ini"), settings);
     }
+}
+
+// systemd stops a service with SIGTERM: the import ends at a piece boundary with status 1 and whole
+// lines, and the same command run again finishes it.
+TEST_F(CommandLineImportTest, SigtermEndsTheImportWithStatusOneAndARerunFinishesIt)
+{
+    constexpr int kLines = 100000;
+    std::string content;
+    for (int i = 0; i < kLines; ++i) // each scan its own line: one a day and hour apart
+        content += "7 - " + std::to_string(10 + i % 18) + ".0" + std::to_string(1 + i / 18 % 9) + ".2024 " +
+                   std::to_string(10 + i / 162 % 14) + ":" + std::to_string(10 + i / 2268 % 50) + ":00 - 2" +
+                   std::to_string(100000 + i) + "\r\n";
+    test::WriteBytes(dir_ / "import/scans.txt", content);
+    const pid_t child = test::StartProgramWithoutDisplay(dir_.Path(), {"importieren", "import"}, "stdout.txt", "stderr.txt");
+    // The journal is written before the first piece: the import runs with its handler set.
+    const auto journalWritten = [this] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+            if (entry.path().filename().string().starts_with("Importstand-"))
+                return true;
+        return false;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!journalWritten() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitRunFailed);
+    EXPECT_NE(test::ReadBytes(dir_ / "stderr.txt").find("Der Import wurde auf Anforderung (SIGTERM) nach dem letzten "
+                                                        "vollständigen Teil beendet."),
+              std::string::npos);
+    const std::string stopped = test::ReadBytes(dir_ / "Linear.txt");
+    EXPECT_TRUE(stopped.empty() || stopped.ends_with("\r\n"));
+
+    EXPECT_EQ(Run("importieren import"), kExitOk) << errors;
+    const std::string linear = test::ReadBytes(dir_ / "Linear.txt");
+    EXPECT_EQ(std::count(linear.begin(), linear.end(), '\n'), kLines);
+    EXPECT_TRUE(linear.starts_with(stopped));
+    EXPECT_FALSE(journalWritten());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // BARVIK_CRASH_TRIALS sets the number of trials (default 30); the seed is fixed.
 #include "emulator/Cs1504Emulator.h"
 #include "platform/FileHelpers.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -67,22 +68,7 @@ protected:
     }
     static int ScanValue(int trial, int scanner, int scan) { return 100000 + trial * 1000 + scanner * 100 + scan; }
 
-    pid_t StartBarvik()
-    {
-        const std::string program = dir_ / "barvik";
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(dir_.Path().c_str()) != 0)
-                _exit(127);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
-                _exit(127);
-            execl(program.c_str(), program.c_str(), "automatisch", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return child;
-    }
+    pid_t StartBarvik() { return test::StartProgramWithoutDisplay(dir_.Path(), {"automatisch"}); }
     int RunBarvik()
     {
         int status = 0;

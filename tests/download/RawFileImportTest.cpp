@@ -1,9 +1,11 @@
 #include "download/CommonLib.h"
 #include "download/EngineFixture.h"
+#include "download/ImportJournal.h"
 #include "download/RawFileImport.h"
 #include "download/ScannerTime.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
+#include "platform/TerminationRequest.h"
 #include "settings/QuotedList.h"
 #include "support/ScriptedDriver.h"
 
@@ -145,6 +147,7 @@ TEST(AddTrailingBackslash, AppendsTheSeparatorOnce)
 class RawFileImportTest : public test::EngineFixture {
 protected:
     std::string Import(const std::string& name) const { return dir_ / ("import/" + name); }
+    std::string ImportGroupedFilesAtOnce();
 };
 
 TEST_F(RawFileImportTest, ListDirectoryInNameOrderWithoutRegardToCase)
@@ -263,7 +266,8 @@ TEST_F(RawFileImportTest, FailedImportSaysSoInEnglish)
     EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
     EXPECT_EQ(messages, (StringList{"The import was stopped. Nothing was written to the Linear file.",
                                     "Person 42: 2 barcodes downloaded.",
-                                    "The import was stopped. 1 lines are already in the Linear file."}));
+                                    "The import was stopped. 1 lines are already in the Linear file. Running the same "
+                                    "import again adds only the missing ones."}));
 }
 
 // A file that fails once lines are committed (here: it is removed while the file before it is read)
@@ -282,7 +286,8 @@ TEST_F(RawFileImportTest, ErrorAfterACommittedPieceSaysHowManyLinesAreWritten)
     };
     EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
     EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.",
-                                    "Der Import ist abgebrochen. 1 Zeilen stehen schon in der Linear-Datei."}));
+                                    "Der Import ist abgebrochen. 1 Zeilen stehen schon in der Linear-Datei. Derselbe "
+                                    "Import ergänzt beim nächsten Mal nur die fehlenden."}));
     EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n");
 }
 
@@ -307,9 +312,10 @@ TEST_F(RawFileImportTest, NaturalOrderAndByteOrderMark)
     EXPECT_EQ(messages, (StringList{"Person 7: 1 Barcodes erfolgreich geladen.", "Person 7: 1 Barcodes erfolgreich geladen."}));
 }
 
-// Files read and lines committed in pieces of any size give the bytes of one piece: lines that run
-// over a read piece, CR LF split between two pieces, groups that run over a commit and over files.
-TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
+// Five files of 60 lines in import/, with every line end, junk lines, a byte-order mark, and groups
+// of scans (two persons, up to 70 seconds apart) that run over files; the bytes of their import in
+// one piece (into whole.txt), its messages in messages.
+std::string RawFileImportTest::ImportGroupedFilesAtOnce()
 {
     std::filesystem::create_directories(Import(""));
     std::mt19937 random(2024);
@@ -330,10 +336,18 @@ TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
     ScriptedDriver driver;
     auto whole = MakeReader(driver);
     whole->LinearFileName = dir_ / "whole.txt";
-    ASSERT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
+    EXPECT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
+    return ReadBytes(dir_ / "whole.txt");
+}
+
+// Files read and lines committed in pieces of any size give the bytes of one piece: lines that run
+// over a read piece, CR LF split between two pieces, groups that run over a commit and over files.
+TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
+{
+    const std::string expected = ImportGroupedFilesAtOnce();
     const StringList wholeMessages = messages;
-    const std::string expected = ReadBytes(dir_ / "whole.txt");
     ASSERT_GT(SplitLines(expected).size(), 20u);
+    ScriptedDriver driver;
 
     struct Pieces { std::size_t read; std::size_t commit; };
     for (const Pieces pieces : {Pieces{1, 1}, Pieces{7, 100}, Pieces{64, 59}, Pieces{4096, 1000}}) {
@@ -347,6 +361,113 @@ TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
         EXPECT_EQ(ReadBytes(dir_ / "pieces.txt"), expected) << pieces.read << " " << pieces.commit;
         EXPECT_EQ(messages, wholeMessages);
     }
+}
+
+// An import stopped by SIGTERM after any file ends with the pieces on the disk; run again it adds
+// exactly the lines still missing, also when the stop fell inside a group that runs over pieces and
+// files, and removes its journal at the end.
+TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
+{
+    const std::string expected = ImportGroupedFilesAtOnce();
+    ScriptedDriver driver;
+    const std::string journal = ImportJournalPath(StablePath(LinearFile()));
+
+    // After the last file there is nothing to stop. A piece of 1 byte writes each line once it ends.
+    struct Stop { std::size_t piece; int afterFile; };
+    for (const Stop stop : {Stop{1, 0}, Stop{1, 2}, Stop{1000, 1}, Stop{1000, 3}}) {
+        SCOPED_TRACE("piece " + std::to_string(stop.piece) + ", stop after file " + std::to_string(stop.afterFile));
+        DeleteFile(LinearFile());
+        auto reader = MakeReader(driver);
+        reader->ImportCommitPiece = stop.piece;
+        int files = 0;
+        reader->OnMessage = [&](const std::string& text) {
+            messages.push_back(text);
+            if (text.find("Barcodes") != std::string::npos && files++ == stop.afterFile)
+                raise(SIGTERM);
+        };
+        {
+            const DeferredTermination deferral;
+            EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+        }
+        const std::string stopped = FileExists(LinearFile()) ? ReadBytes(LinearFile()) : "";
+        ASSERT_TRUE(expected.starts_with(stopped));
+        ASSERT_LT(stopped.size(), expected.size());
+        const auto linesStopped = std::count(stopped.begin(), stopped.end(), '\n');
+        ASSERT_TRUE(FileExists(journal));
+
+        auto again = MakeReader(driver);
+        again->ImportCommitPiece = stop.piece;
+        messages.clear();
+        ASSERT_TRUE(again->ImportFromDirectory(dir_ / "import"));
+        EXPECT_EQ(ReadBytes(LinearFile()), expected);
+        EXPECT_EQ(messages.front(), "Der Import aus diesem Verzeichnis war nicht fertig geworden: " +
+                                        std::to_string(linesStopped) +
+                                        " Zeilen stehen schon in der Linear-Datei und werden übersprungen.");
+        EXPECT_FALSE(FileExists(journal));
+    }
+}
+
+// A file that changes while it is imported ends the import; nothing of it is appended. A re-run goes
+// on as long as the files read before are unchanged, and refuses when one of them changed.
+TEST_F(RawFileImportTest, ChangedFileEndsTheImport)
+{
+    ScriptedDriver driver;
+    std::filesystem::create_directories(Import(""));
+    WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
+    WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
+    auto reader = MakeReader(driver);
+    reader->ImportCommitPiece = 1;
+    reader->OnMessage = [this](const std::string& text) {
+        messages.push_back(text);
+        WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n42 - 07.03.2024 17:05:09 - 31234\r\n");
+    };
+    try {
+        reader->ImportFromDirectory(dir_ / "import");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + Import("b.txt") + "\" kann nicht gelesen werden. Sie wurde "
+                                         "während des Imports geändert.");
+    }
+    const std::string first = "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n";
+    EXPECT_EQ(ReadBytes(LinearFile()), first);
+
+    // The stop fell in a.txt (its second group was open), which is unchanged.
+    auto again = MakeReader(driver);
+    messages.clear();
+    ASSERT_TRUE(again->ImportFromDirectory(dir_ / "import"));
+    EXPECT_EQ(ReadBytes(LinearFile()), first + "AB-07/03/2024-15:05-1000042-3123400000000000-2000000-00-00\r\n"
+                                               "AB-07/03/2024-16:05-1000042-3123400000000000-2000000-00-00\r\n"
+                                               "AB-07/03/2024-17:05-1000042-3123400000000000-2000000-00-00\r\n");
+    EXPECT_EQ(messages, (StringList{"Der Import aus diesem Verzeichnis war nicht fertig geworden: 1 Zeilen stehen "
+                                    "schon in der Linear-Datei und werden übersprungen.",
+                                    "Person 42: 1 Barcodes erfolgreich geladen.",
+                                    "Person 42: 2 Barcodes erfolgreich geladen."}));
+
+    // Stopped again, and then a file read before is changed: nothing is imported.
+    DeleteFile(LinearFile());
+    auto stopped = MakeReader(driver);
+    stopped->ImportCommitPiece = 1;
+    stopped->OnMessage = [this](const std::string& text) {
+        messages.push_back(text);
+        std::filesystem::remove(Import("b.txt"));
+    };
+    EXPECT_THROW(stopped->ImportFromDirectory(dir_ / "import"), Error);
+    WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
+    WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n");
+    auto refused = MakeReader(driver);
+    try {
+        refused->ImportFromDirectory(dir_ / "import");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Ein abgebrochener Import aus \"" + StablePath(dir_ / "import") + "\" in die Linear-Datei \"" +
+                      StablePath(LinearFile()) + "\" ist nicht fertig, und \"" + StablePath(dir_ / "import") +
+                      "/a.txt\" ist seitdem nicht mehr, wie es war. Damit keine Zeile doppelt ankommt, wird nichts "
+                      "importiert. Führen Sie den Import mit den Dateien von damals zu Ende, oder entfernen Sie \"" +
+                      ImportJournalPath(StablePath(LinearFile())) + "\", um neu zu beginnen (die 1 Zeilen, die der "
+                      "abgebrochene Import geschrieben hat, bleiben in der Linear-Datei).");
+    }
+    EXPECT_EQ(ReadBytes(LinearFile()), first);
 }
 
 } // namespace
