@@ -20,8 +20,8 @@ pid_t StartProgramWithoutDisplay(const std::string& dir, const std::vector<std::
             _exit(127);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        std::freopen(output.c_str(), "w", stdout);
-        std::freopen(errors.c_str(), "w", stderr);
+        if (std::freopen(output.c_str(), "w", stdout) == nullptr || std::freopen(errors.c_str(), "w", stderr) == nullptr)
+            _exit(127);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
