@@ -4,6 +4,7 @@
 #include "app/QtPublishedObject.h"
 #include "app/QtWindowPlacement.h"
 #include "controls/QtText.h"
+#include "platform/SerialDevices.h"
 #include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
 #include "settings/WindowLayouts.h"
@@ -57,11 +58,14 @@ constexpr int kRelistDelayMilliseconds = 150;
 constexpr int kNameShare = 40;
 constexpr int kPortShare = 20;
 
-// A machine's built-in serial port (ttyS), often its console.
+// A machine's built-in serial port (ttyS), often its console; under the devices' stand-in root, the
+// ttyS there.
 bool IsBuiltInPort(const std::string& device)
 {
     static const QRegularExpression builtIn(QStringLiteral("^/dev/ttyS[0-9]+$"));
-    return builtIn.match(ToQt(device)).hasMatch();
+    const std::string root = SerialDeviceRoot();
+    const bool underRoot = !root.empty() && device.starts_with(root + "/");
+    return builtIn.match(ToQt(underRoot ? device.substr(root.size()) : device)).hasMatch();
 }
 
 QString PortName(int port) { return QStringLiteral("Com %1").arg(port); }

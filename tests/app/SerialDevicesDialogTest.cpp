@@ -259,12 +259,13 @@ private slots:
     }
 
     // The machine's built-in serial port is often its console: "Testen" sends nothing there unless the
-    // user agrees. (No test here ever agrees.)
+    // user agrees. (No test here ever agrees, and the port is the fake machine's, which does not exist.)
     void builtInPortIsTestedOnlyWhenTheUserAgrees()
     {
         PortChoices choices;
-        choices.devices[0] = DefaultPortDevice(1);
-        auto dialog = DevicesDialog(choices, 1);
+        const std::string builtIn = machine_->Root() + "/dev/ttyS0";
+        choices.devices[1] = builtIn;
+        auto dialog = DevicesDialog(choices, 2);
         QStringList questions;
         dialog->ConfirmTest = [&questions](QWidget*, const QString& question) {
             questions << question;
@@ -272,11 +273,12 @@ private slots:
         };
         QTest::mouseClick(dialog->btTest, Qt::LeftButton);
         QVERIFY(!dialog->Asking());
-        QCOMPARE(questions, QStringList{"/dev/ttyS0 ist die eingebaute serielle Schnittstelle, oft die Konsole des Rechners. "
+        QCOMPARE(questions, QStringList{QString::fromStdString(builtIn) +
+                                        " ist die eingebaute serielle Schnittstelle, oft die Konsole des Rechners. "
                                         "Ein Test sendet Bytes an dieses Ger\u00e4t. Trotzdem testen?"});
         QCOMPARE(dialog->lbTestResult->text(), QString());
 
-        dialog->cbPort->setCurrentIndex(1); // another port's device is asked without a question
+        dialog->cbPort->setCurrentIndex(2); // another port's device is asked without a question
         dialog->cbDevice->setEditText(QString::fromStdString(machine_->Root() + "/dev/ttyUSB7"));
         QTest::mouseClick(dialog->btTest, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
