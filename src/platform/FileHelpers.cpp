@@ -124,12 +124,6 @@ std::string ResolvedPath(const std::string& path, LinkRule links)
 }
 
 
-std::string DirectoryOf(const std::string& path)
-{
-    const std::string dir = ExtractFileDir(path);
-    return dir.empty() ? "." : dir;
-}
-
 } // namespace
 
 void SyncDirectoryOf(const std::string& path)

@@ -23,12 +23,6 @@ void AddOnce(std::vector<T>& list, T value)
         list.push_back(value);
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const std::string dir = ExtractFileDir(path);
-    return dir.empty() ? "." : dir;
-}
-
 void AddFileWriters(const struct stat& file, FileWriters& writers)
 {
     AddOnce(writers.users, file.st_uid);

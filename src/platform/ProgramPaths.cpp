@@ -79,6 +79,12 @@ std::string ExtractFileDir(std::string_view path)
     return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
+std::string DirectoryOf(const std::string& path)
+{
+    const std::string dir = ExtractFileDir(path);
+    return dir.empty() ? "." : dir;
+}
+
 std::string ExtractFileName(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');

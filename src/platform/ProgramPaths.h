@@ -28,6 +28,8 @@ std::string CurrentDirectory();
 
 std::string IncludeTrailingPathDelimiter(std::string path);
 std::string ExtractFileDir(std::string_view path);  // without the final "/"
+// The directory a path lies in, to open or look at: ExtractFileDir, or "." for a bare file name.
+std::string DirectoryOf(const std::string& path);
 std::string ExtractFileName(std::string_view path);
 // Replaces the extension of the file name (from its last "." on) by ext, or appends ext.
 std::string ChangeFileExt(std::string_view path, std::string_view ext);

@@ -73,7 +73,6 @@ public:
         Directory("clerk1/", kClerk1, kClerk1, 0755);
         Directory("srv/", kRoot, kShared, 02770);
         Directory("etc/", kRoot, kRoot, 0755);
-        Directory("system/", kRoot, kRoot, 0777);
         File("home2/.bashrc", kVictimContent, kClerk2, kClerk2, 0644);
         Settings("");
         File("data/barvik.ini", "[DeviceIDMapping]\r\n1A2003F100B=42\r\n", kRoot, kShared, 0660);
@@ -200,7 +199,6 @@ Outcome RunAsUser(const Installation& setup)
         if (chdir(start.c_str()) != 0)
             _exit(98);
         SetProgramFile(setup / "data/barvik");
-        setenv("BARVIK_SYSTEM_DIR", (setup / "system/").c_str(), 1);
         GroupsOfUserHook = GroupsOf;
         InitializeSettingsModule();
         SetClock([] { return kNow; });
