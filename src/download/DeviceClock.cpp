@@ -30,17 +30,18 @@ std::optional<std::int64_t> TSymbolReader::ClockDrift(Csp2Driver& link)
 }
 
 // The clock is read before it is set, so that a drifting scanner shows in its raw log and the memo.
-bool TSymbolReader::SetDeviceClock(Csp2Driver& link, PortOutput& output) const
+TSymbolReader::ClockSetting TSymbolReader::SetDeviceClock(Csp2Driver& link, PortOutput& output) const
 {
-    const std::optional<std::int64_t> drift = ClockDrift(link);
-    const bool set = link.csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
+    ClockSetting setting;
+    setting.drift = ClockDrift(link);
+    setting.set = link.csp2SetTime(cs1504::ClockBytes(NowParts())) == 0;
     const std::string id = GetDeviceId(link);
-    if (drift && (*drift > kReportedDriftSeconds || *drift < -kReportedDriftSeconds)) {
+    if (const auto drift = setting.drift; drift && (*drift > kReportedDriftSeconds || *drift < -kReportedDriftSeconds)) {
         AppendRawLog(id, "Uhr wich um " + std::to_string(*drift) + " Sekunden ab", {}, output);
         output.Tell(FormatText(texts_.clockDrift, {id, std::to_string(*drift)}));
     }
-    AppendRawLog(id, set ? "Zeit gesetzt" : "Zeit nicht gesetzt", {}, output);
-    return set;
+    AppendRawLog(id, setting.set ? "Zeit gesetzt" : "Zeit nicht gesetzt", {}, output);
+    return setting;
 }
 
 bool TSymbolReader::NotifyBatteryLow(Csp2Driver& link, const std::string& id, PortOutput& output) const
@@ -69,7 +70,7 @@ void TSymbolReader::SetAllClocks()
                 return;
             }
             WithOpenPort(link, [&] {
-                const bool set = SetDeviceClock(link, outputs[i]);
+                const bool set = SetDeviceClock(link, outputs[i]).set;
                 const std::string id = GetDeviceId(link);
                 NotifyBatteryLow(link, id, outputs[i]);
                 outputs[i].Tell(FormatText(set ? texts_.timeSet : texts_.timeNotSet, {id}));

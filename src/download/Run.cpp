@@ -81,6 +81,11 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
                 events.message(text);
         };
         reader.OnProgress = events.progress;
+        reader.OnPortTold = [&result, &events](const PortOutcome& outcome) {
+            result.ports.push_back(outcome);
+            if (events.portTold)
+                events.portTold(outcome);
+        };
         switch (request.kind) {
         case RunKind::Download:
             Download(reader, result, texts);

@@ -2,6 +2,7 @@
 
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
+#include "download/PortOutcome.h"
 #include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
 #include "platform/BackgroundRun.h"
@@ -55,6 +56,8 @@ struct RunEvents {
     std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)> progress;
     // A device ID read turns to this port.
     std::function<void(std::int32_t port)> asking;
+    // A download's port is told, in port order, after its messages.
+    std::function<void(const PortOutcome& outcome)> portTold;
 };
 
 // How a run ended. Whoever shows it writes nothing that a run without a window would not write.
@@ -67,6 +70,7 @@ struct RunResult {
     bool logFailed = false;
     std::string deviceId;   // a device ID read: the ID found, empty when no scanner answered
     std::vector<ScannerAnswer> answers; // asking the scanners: what each port asked gave
+    std::vector<PortOutcome> ports;     // a download: what each port told found, in port order
 };
 
 // Exit statuses of the one-shot modes "automatisch" and "importieren".

@@ -19,6 +19,19 @@ namespace {
 
 std::string UnclearedScansFile() { return ProgramDirectory() + "NichtGeloescht.log"; }
 
+std::string WhatOf(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unbekannter Fehler";
+    }
+}
+
 } // namespace
 
 TSymbolReader::TSymbolReader(Csp2Driver& driver) : driver_(driver), uncleared_(UnclearedScansFile())
@@ -71,20 +84,25 @@ void TSymbolReader::WithOpenPort(Csp2Driver& link, const std::function<void()>& 
 void TSymbolReader::NotifyReadFailure(PortVisit& visit, std::int32_t code) const
 {
     visit.readFailure = code;
-    visit.output.Tell(texts_.ReadFailure(visit.port, code));
+    visit.outcome.cradle = PortOutcome::Cradle::Failed;
+    visit.outcome.error = texts_.ReadFailure(visit.port, code);
+    visit.output.Tell(visit.outcome.error);
 }
 
-void TSymbolReader::TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const
+std::string TSymbolReader::TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const
 {
-    output.Tell(texts_.OnPort(port, texts_.OpenFailure(Devices.PathOf(port), code)));
+    std::string text = texts_.OnPort(port, texts_.OpenFailure(Devices.PathOf(port), code));
+    output.Tell(text);
+    return text;
 }
 
 void TSymbolReader::ProbePort(PortVisit& visit) const
 {
     visit.probe.code = OpenPort(*visit.link, visit.port);
-    if (visit.probe.code != 0)
-        TellOpenFailure(visit.port, visit.probe.code, visit.output);
-    else if (CheckDataAvailable) {
+    if (visit.probe.code != 0) {
+        visit.outcome.cradle = PortOutcome::Cradle::Failed;
+        visit.outcome.error = TellOpenFailure(visit.port, visit.probe.code, visit.output);
+    } else if (CheckDataAvailable) {
         visit.probe.awake = visit.link->csp2WakeUp();
         if (visit.probe.awake == 0)
             visit.probe.available = visit.link->csp2DataAvailable();
@@ -192,6 +210,8 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
     const std::unique_ptr<void, std::function<void(void*)>> waitForAll(&visits, [&](void*) { leaveTheRest(); });
     const auto start = [&](std::size_t i) {
         visits[i].port = StrToIntDef(Ports[i], 0);
+        visits[i].outcome.port = visits[i].port;
+        visits[i].outcome.device = Devices.PathOf(visits[i].port);
         visits[i].link = LinkFor(i, connections);
         threads.emplace_back([this, &visit = visits[i]] { VisitPort(visit); });
     };
@@ -207,7 +227,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
             if (!wait && finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
                 return;
             finished.wait();
-            Replay(visits[told].output);
+            TellVisit(visits[told]);
         }
     };
     bool opened = false;
@@ -219,7 +239,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
         visit.readDone.get_future().wait();
         if (visit.error) {
             tellFinished(true);
-            Replay(visit.output); // what its port told before the error, after the ports before it
+            TellVisit(visit); // what its port told before the error, after the ports before it
             failure = visit.error;
             break;
         }
@@ -228,8 +248,9 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
             Commit(visit);
         } catch (...) {
             tellFinished(true);
-            Replay(visit.output);
-            failure = std::current_exception();
+            visit.error = std::current_exception();
+            TellVisit(visit);
+            failure = visit.error;
             break;
         }
         summary += ", " + std::to_string(visit.port);
@@ -279,9 +300,8 @@ void TSymbolReader::VisitPort(PortVisit& visit)
         } catch (const std::exception& e) {
             if (!committed)
                 throw;
-            visit.output.Tell(texts_.OnPort(visit.port, e.what()));
+            TellFailureAfterCommit(visit, e.what());
             visit.output.EndLog(); // the raw log lines told so far are still written
-            visit.failedAfterCommit = true;
         }
     };
     try {
@@ -310,8 +330,12 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
             NotifyReadFailure(visit, visit.count);
         return;
     }
+    visit.outcome.cradle = PortOutcome::Cradle::Scanner;
+    visit.outcome.deviceId = visit.id;
+    visit.outcome.scans = std::max(visit.count, 0);
     visit.batteryTold = NotifyBatteryLow(link, visit.id, visit.output);
     visit.person = LookupPerson(DeviceMapping, visit.id);
+    visit.outcome.person = visit.person;
     if (visit.person == kNoPerson) {
         const std::string entry = MappingEntryOf(DeviceMapping, visit.id);
         if (!entry.empty())
@@ -351,6 +375,15 @@ void TSymbolReader::ReadScanner(PortVisit& visit) const
             visit.output.Tell(FormatText(texts_.lineError, {rawText, e.what()}));
         }
     }
+}
+
+void TSymbolReader::TellFailureAfterCommit(PortVisit& visit, const std::string& error) const
+{
+    const std::string text = texts_.OnPort(visit.port, error);
+    visit.output.Tell(text);
+    visit.failedAfterCommit = true;
+    if (visit.outcome.error.empty())
+        visit.outcome.error = text;
 }
 
 void TSymbolReader::Remember(PortVisit& visit)
@@ -404,8 +437,7 @@ void TSymbolReader::FinishScanner(PortVisit& visit)
         try {
             cleared = visit.link->csp2ClearData() == 0;
         } catch (const std::exception& e) {
-            visit.output.Tell(texts_.OnPort(visit.port, e.what()));
-            visit.failedAfterCommit = true;
+            TellFailureAfterCommit(visit, e.what());
         }
         if (OnProgress)
             OnProgress(visit.port, visit.count, visit.count);
@@ -413,7 +445,9 @@ void TSymbolReader::FinishScanner(PortVisit& visit)
         if (visit.alreadyDelivered > 0)
             visit.output.Tell(FormatText(texts_.alreadyDelivered,
                                          {std::to_string(visit.person), std::to_string(visit.alreadyDelivered)}));
+        visit.outcome.read = true;
         if (!cleared && visit.count > 0) {
+            visit.outcome.clearUnconfirmed = true;
             Remember(visit);
             visit.output.Tell(FormatText(texts_.notCleared, {std::to_string(visit.person), std::to_string(visit.port)}));
         } else if (cleared && visit.remembered) {
@@ -422,10 +456,25 @@ void TSymbolReader::FinishScanner(PortVisit& visit)
         for (const std::string& problem : visit.logProblems)
             visit.output.Tell(problem);
     }
-    SetDeviceClock(*visit.link, visit.output);
+    visit.outcome.clockDrift = SetDeviceClock(*visit.link, visit.output).drift;
     if (!visit.batteryTold)
         visit.batteryTold = NotifyBatteryLow(*visit.link, visit.id, visit.output);
     visit.output.EndLog();
+}
+
+void TSymbolReader::TellVisit(PortVisit& visit)
+{
+    Replay(visit.output);
+    PortOutcome& outcome = visit.outcome;
+    outcome.batteryLow = visit.batteryTold;
+    if (visit.error || visit.failedAfterCommit) {
+        outcome.cradle = PortOutcome::Cradle::Failed;
+        if (outcome.error.empty())
+            outcome.error = visit.logProblems.empty() ? texts_.OnPort(visit.port, WhatOf(visit.error))
+                                                      : visit.logProblems.front();
+    }
+    if (OnPortTold)
+        OnPortTold(outcome);
 }
 
 void TSymbolReader::Replay(const PortOutput& output)

@@ -2,6 +2,7 @@
 
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
+#include "download/PortOutcome.h"
 #include "download/PortOutput.h"
 #include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
@@ -37,6 +38,8 @@ public:
     // while the scans arrive: the scanner tells it only with the last one). Called on the port's
     // thread.
     using ProgressCallback = std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)>;
+    // A port of a pass is told: what it found, in port order, right after its messages.
+    using PortCallback = std::function<void(const PortOutcome& outcome)>;
 
     // Reads the language, the data check and the driver name from the settings.
     explicit TSymbolReader(Csp2Driver& driver);
@@ -84,6 +87,7 @@ public:
     bool CheckDataAvailable = true;
     MessageCallback OnMessage;
     ProgressCallback OnProgress;
+    PortCallback OnPortTold;
     // Asked from another thread to end a pass or the clock setting: no further port's lines are
     // committed and no further clock is set; a scanner whose lines are committed is still cleared, so
     // that none is left between a write and a clear.
@@ -132,6 +136,7 @@ private:
         std::int32_t alreadyDelivered = 0;
         bool remembered = false; // an earlier pass left scans of this scanner uncleared
         PortOutput output;
+        PortOutcome outcome;
         std::exception_ptr error;
         bool failedAfterCommit = false; // told as a message: the port's scans were delivered
         std::promise<void> readDone;
@@ -150,7 +155,7 @@ private:
     void ForEachPort(const std::function<void(std::size_t index, Csp2Driver& link)>& visit,
                      const std::function<void(std::size_t index)>& told);
     // Why the port's device could not be opened, in words.
-    void TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const;
+    std::string TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const;
     // Connections for all ports at once, the engine's driver first; empty when the driver holds one
     // port only.
     std::vector<std::unique_ptr<Csp2Driver>> ExtraConnections(std::size_t ports) const;
@@ -169,13 +174,21 @@ private:
     // After the commit: the clear, the messages about it, and the clock.
     void FinishScanner(PortVisit& visit);
     void Replay(const PortOutput& output);
+    // The port's messages and raw log lines, then what it found.
+    void TellVisit(PortVisit& visit);
     // The port's committed scans stay on its scanner: they are remembered, so that the next pass does
     // not append them again. What fails goes to the port's raw log problems.
     void Remember(PortVisit& visit);
     static std::string GetDeviceId(Csp2Driver& link);
     // A scanner that could not be read: a message naming the port and what went wrong.
     void NotifyReadFailure(PortVisit& visit, std::int32_t code) const;
-    bool SetDeviceClock(Csp2Driver& link, PortOutput& output) const;
+    // A step after the port's commit failed: told, and the port's scans count as delivered.
+    void TellFailureAfterCommit(PortVisit& visit, const std::string& error) const;
+    struct ClockSetting {
+        bool set = false;
+        std::optional<std::int64_t> drift;
+    };
+    ClockSetting SetDeviceClock(Csp2Driver& link, PortOutput& output) const;
     // The scanner's clock against the PC's, in seconds (ahead: positive); none when it cannot be read.
     static std::optional<std::int64_t> ClockDrift(Csp2Driver& link);
     // Tells a low battery; true when it did.
