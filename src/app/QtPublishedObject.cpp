@@ -132,10 +132,6 @@ std::unique_ptr<PublishedStrings> QtPublishedObject::GetStringsProp(std::string_
     return nullptr;
 }
 
-// No control of the program holds a collection.
-int QtPublishedObject::CollectionCount(std::string_view) { return 0; }
-std::unique_ptr<PublishedObject> QtPublishedObject::CollectionItem(std::string_view, int) { return nullptr; }
-
 namespace {
 
 // Every named object below parent, parents before their children, in the order Qt holds them.

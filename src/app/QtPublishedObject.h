@@ -25,8 +25,6 @@ public:
     void SetOrdProp(std::string_view name, std::int64_t value) override;
     std::unique_ptr<PublishedObject> GetObjectProp(std::string_view name) override;
     std::unique_ptr<PublishedStrings> GetStringsProp(std::string_view name) override;
-    int CollectionCount(std::string_view name) override;
-    std::unique_ptr<PublishedObject> CollectionItem(std::string_view name, int index) override;
     int ComponentCount() const override;
     std::unique_ptr<PublishedObject> Component(int index) override;
 

@@ -425,7 +425,6 @@ void TfmMain::tiUpdateTimer()
     if (lastAutoStart_ && now < *lastAutoStart_ + kAutoDownloadIntervalMs)
         return;
     lastAutoStart_ = now;
-    LastAutoDownload = Now();
     StartRun(RunKind::Download);
 }
 

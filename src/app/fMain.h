@@ -61,7 +61,6 @@ public:
 
     // State.
     bool AutoMode = false;
-    TDateTime LastAutoDownload = 0;
     bool TimerActive = false;
     bool AutoDownloadAllowed = false;
     StringList MessageList; // of the last run

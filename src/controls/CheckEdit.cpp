@@ -65,7 +65,7 @@ protected:
 
 } // namespace
 
-TEnhEdit::TEnhEdit(QWidget* parent) : QLineEdit(parent), checkProperties_(new tEnhEditPropertiers(this))
+TEnhEdit::TEnhEdit(QWidget* parent) : QLineEdit(parent), checkProperties_(new tEnhEditProperties(this))
 {
     isEmpty_ = text().isEmpty();
     connect(this, &QLineEdit::textChanged, this, &TEnhEdit::TextChanged);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/EnhEditPropertiers.h"
+#include "controls/EnhEditProperties.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -16,7 +16,7 @@ class tCalendarPopUpWindow;
 // right end. The rules live in CheckEditRules; this class ties them to keys and focus.
 class TEnhEdit : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(barvik::tEnhEditPropertiers* CheckProperties READ CheckProperties CONSTANT)
+    Q_PROPERTY(barvik::tEnhEditProperties* CheckProperties READ CheckProperties CONSTANT)
     Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
     Q_PROPERTY(bool ButtonNeverReadOnly READ ButtonNeverReadOnly WRITE SetButtonNeverReadOnly)
     Q_PROPERTY(QString ButtonCaption READ ButtonCaption WRITE SetButtonCaption)
@@ -27,7 +27,7 @@ class TEnhEdit : public QLineEdit {
 public:
     explicit TEnhEdit(QWidget* parent = nullptr);
 
-    tEnhEditPropertiers* CheckProperties() const { return checkProperties_; }
+    tEnhEditProperties* CheckProperties() const { return checkProperties_; }
 
     // Completes and checks the text, applies the error actions, shows the result; true when valid.
     bool Validate();
@@ -91,7 +91,7 @@ private:
     void PlaceButton();
     void DateChosen();
 
-    tEnhEditPropertiers* checkProperties_;
+    tEnhEditProperties* checkProperties_;
     bool isValid_ = true;
     bool isEmpty_ = true;
     bool buttonNeverReadOnly_ = false;

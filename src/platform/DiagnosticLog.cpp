@@ -59,8 +59,7 @@ std::string DiagnosticLog::DestinationDescription() const
     std::string logFile = OnOff(LogFileActive);
     if (LogFileActive)
         logFile += " (" + LogFilePath + LogFileName + ")";
-    return "Viewer: " + OnOff(ViewerActive) + "; LogFile: " + logFile + "; TCP: " +
-           (TcpConnectionRequested ? "localhost" : "aus");
+    return "Viewer: " + OnOff(ViewerActive) + "; LogFile: " + logFile;
 }
 
 DiagnosticLog& CodeSite()

@@ -7,8 +7,7 @@ namespace barvik {
 
 // The program's diagnostic log. Named values are written as lines "hh:nn:ss.zzz name = 'value'"
 // while the manager is switched on: to the log file when that destination is active, to standard
-// error when the viewer destination is active. A TCP connection can be requested and is recorded,
-// but nothing is sent over the network.
+// error when the viewer destination is active. Nothing is sent over the network.
 class DiagnosticLog {
 public:
     bool Enabled = true;
@@ -16,7 +15,6 @@ public:
     bool LogFileActive = false;
     std::string LogFileName;
     std::string LogFilePath; // ending in "/"
-    bool TcpConnectionRequested = false;
 
     // A message of its own: "hh:nn:ss.zzz text".
     void SendMessage(const std::string& text);
@@ -24,7 +22,7 @@ public:
     void SendNamedInteger(const std::string& name, std::int64_t value);
     void SendNamedBoolean(const std::string& name, bool value);
 
-    // What the default destination does, e.g. "Viewer: aus; LogFile: an (/opt/barvik/barvik.csl); TCP: aus".
+    // What the default destination does, e.g. "Viewer: aus; LogFile: an (/opt/barvik/barvik.csl)".
     std::string DestinationDescription() const;
 };
 

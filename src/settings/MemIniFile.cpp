@@ -125,8 +125,8 @@ void TMemIniFile::ReadSectionValues(const std::string& section, SectionView view
 
 void TMemIniFile::UpdateFile()
 {
-    // An unchanged file keeps its bytes, its comments and its time: a download pass reads the
-    // settings every few seconds all day.
+    // An unchanged file keeps its bytes, its comments and its time: every start, every one-shot run
+    // from cron and every closed dialog reads the settings, mostly without changing anything.
     if (!changed_)
         return;
     IniText text = Text();

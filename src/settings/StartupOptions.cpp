@@ -18,8 +18,6 @@ void ApplyCodeSiteOptions()
     log.LogFileActive = ReadLocalBool("CodeSite", "LogFile", true);
     log.LogFileName = ChangeFileExt(ProgramFileName(), ".csl");
     log.LogFilePath = ProgramDirectory();
-    if (ReadLocalBool("CodeSite", "VerbindeÜberTPC", false))
-        log.TcpConnectionRequested = true;
     log.SendNamedValue("CodeSite Einstellungen überschrieben", log.DestinationDescription());
 }
 

@@ -37,9 +37,6 @@ public:
     virtual std::unique_ptr<PublishedObject> GetObjectProp(std::string_view name) = 0;
     // nullptr when the object publishes no string list of that name.
     virtual std::unique_ptr<PublishedStrings> GetStringsProp(std::string_view name) = 0;
-    // The items of a collection property; 0 items when it is not published.
-    virtual int CollectionCount(std::string_view name) = 0;
-    virtual std::unique_ptr<PublishedObject> CollectionItem(std::string_view name, int index) = 0;
 
     // The components a window owns, in the order the window holds them.
     virtual int ComponentCount() const = 0;

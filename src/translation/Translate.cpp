@@ -2,6 +2,7 @@
 
 #include "platform/FileLookup.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TextCompare.h"
 #include "translation/LanguageFile.h"
 #include "translation/TextForms.h"
 

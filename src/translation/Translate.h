@@ -1,11 +1,9 @@
 #pragma once
 
-#include "platform/TextCompare.h"
 #include "platform/TextFileEncoding.h"
 #include "platform/TextUtils.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 namespace barvik {
@@ -21,10 +19,6 @@ class tTranslate {
 public:
     static constexpr std::uint8_t kFormDictionary = 0;    // captions, hints, titles, item texts
     static constexpr std::uint8_t kMessageDictionary = 1; // messages of the memo and the logs
-
-    struct CaseInsensitiveLess {
-        bool operator()(const std::string& a, const std::string& b) const { return CompareText(a, b) < 0; }
-    };
 
     explicit tTranslate(bool readOnly);
 
@@ -56,14 +50,10 @@ public:
     StringList MessageKeys;
     std::string Language;
     bool ReportMode = false;
-    // Lower-case "formclass.component" names that form translation skips.
-    std::set<std::string, CaseInsensitiveLess> ExcludedComponents;
 
 private:
     void TranslateProperty(PublishedObject& object, std::string_view name);
     void TranslateStringsProperty(PublishedObject& component, std::string_view name);
-    void TranslateCollectionProperty(PublishedObject& component, std::string_view collection,
-                                     std::string_view itemProperty);
     void ClearDictionaries();
     // The shipped file's translation of the key, or nullptr when it does not hold the key.
     const std::string* ShippedTranslation(std::uint8_t kind, const std::string& key) const;

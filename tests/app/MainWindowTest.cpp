@@ -250,7 +250,6 @@ private slots:
         window->tiUpdateTimer(); // the first tick downloads at once
         Finish(*window);
         QCOMPARE(Downloads(), 1);
-        QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart));
         QVERIFY(window->tiUpdate->isActive());
 
         Advance(3999);
@@ -269,11 +268,10 @@ private slots:
         window->btCheckDataClick();
         Finish(*window);
         QCOMPARE(Downloads(), 3);
-        QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart) + 4000); // a hand download does not move it
     }
 
     // The interval is measured on a monotonic clock: the PC's clock going back an hour (end of summer
-    // time) does not hold automatic downloads back, and LastAutoDownload still holds the local time.
+    // time) does not hold automatic downloads back.
     void clockStepDoesNotStopAutomaticDownloads()
     {
         Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=True\r\nAutodownload_Active=True\r\n");
@@ -285,7 +283,6 @@ private slots:
         window->tiUpdateTimer();
         Finish(*window);
         QCOMPARE(Downloads(), 2);
-        QCOMPARE(window->LastAutoDownload, EncodeDateTime(kStart) - 3600 * 1000 + 4000);
     }
 
     void successfulRunMessagesAndInfoLog()

@@ -28,7 +28,8 @@ desktop=$root$shareDir/applications/$appId.desktop
 
 for file in "$program" "$data/Setting.Ini" "$data/barvik.ini" "$root$shareDir/barvik/barvik.EN" \
             "$root$shareDir/barvik/barvik_message.EN" "$root$shareDir/barvik/defaults/Setting.Ini" "$launcher" \
-            "$desktop" "$root$shareDir/icons/hicolor/scalable/apps/$appId.svg" "$root$shareDir/doc/barvik/README.md.gz" \
+            "$desktop" "$root$shareDir/icons/hicolor/scalable/apps/$appId.svg" "$root$shareDir/doc/barvik/using.md.gz" \
+            "$root$shareDir/doc/barvik/administering.md.gz" \
             "$root$shareDir/man/man1/barvik.1.gz" "$units/barvik.service" "$units/barvik.timer" "$examples/barvik.cron"; do
   [ -e "$file" ] || fail "nicht installiert: $file"
 done

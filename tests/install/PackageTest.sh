@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the finished build and checks it as a Debian maintainer would:
 # lintian --pedantic prints nothing, the AppStream metainfo, the desktop entry and the systemd units
-# validate, the man page renders, the maintainer scripts parse, and the package's version is the one
+# validate, the man page renders, the guides are there, the maintainer scripts parse, and the package's version is the one
 # the program prints. It is installed, upgraded and purged in a private copy of the machine
 # (PackageUpgrade.sh) where root may do so. Then the version grows: two commits of a scratch repository give versions that
 # Debian orders as their commits, and a source tree without its own git history the plain project
@@ -45,6 +45,11 @@ cp "$root/usr/lib/systemd/system/barvik.timer" "$work/units/"
 manPage=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/barvik.1.gz" 2>&1 >/dev/null) ||
   fail "man -l barvik.1"
 [ -z "$manPage" ] || fail "man -l barvik.1 warnt: $manPage"
+# The guides for users and administrators, as the sources hold them.
+for guide in using.md administering.md; do
+  zcat "$root/usr/share/doc/barvik/$guide.gz" 2>/dev/null | cmp -s - "$source/docs/$guide" ||
+    fail "/usr/share/doc/barvik/$guide.gz fehlt oder weicht von docs/$guide ab"
+done
 for script in postinst prerm postrm; do
   sh -n "$work/control/$script" || fail "$script"
 done

@@ -37,8 +37,7 @@ TEST(DiagnosticLog, DescribesItsDestination)
     log.LogFileActive = true;
     log.LogFilePath = "/opt/barvik/";
     log.LogFileName = "barvik.csl";
-    log.TcpConnectionRequested = true;
-    EXPECT_EQ(log.DestinationDescription(), "Viewer: aus; LogFile: an (/opt/barvik/barvik.csl); TCP: localhost");
+    EXPECT_EQ(log.DestinationDescription(), "Viewer: aus; LogFile: an (/opt/barvik/barvik.csl)");
 }
 
 TEST(ConsoleUserInterface, IsTheDefault)

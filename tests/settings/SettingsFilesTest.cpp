@@ -223,11 +223,10 @@ TEST_F(SettingsFilesTest, CodeSiteOptionsSetTheDiagnosticLog)
     EXPECT_TRUE(log.Enabled);
     EXPECT_FALSE(log.ViewerActive);
     EXPECT_TRUE(log.LogFileActive);
-    EXPECT_TRUE(log.TcpConnectionRequested);
     EXPECT_EQ(log.LogFilePath + log.LogFileName, prog_ + "Barvik.csl");
     const std::string csl = ReadBytes(prog_ + "Barvik.csl");
     EXPECT_NE(csl.find(" CodeSite Einstellungen \xFC" "berschrieben = 'Viewer: aus; LogFile: an (" + prog_ +
-                       "Barvik.csl); TCP: localhost'\r\n"),
+                       "Barvik.csl)'\r\n"),
               std::string::npos)
         << csl;
     const std::string local = ReadBytes(prog_ + "Setting.Ini");

@@ -21,7 +21,6 @@ struct FakeData {
     std::map<std::string, std::int64_t, std::less<>> ordinal;
     std::map<std::string, std::shared_ptr<FakeData>, std::less<>> objects;
     std::map<std::string, std::vector<std::string>, std::less<>> lists;
-    std::map<std::string, std::vector<std::shared_ptr<FakeData>>, std::less<>> collections;
     std::vector<std::shared_ptr<FakeData>> components;
 };
 
@@ -63,15 +62,6 @@ public:
     {
         const auto it = d_->lists.find(n);
         return it == d_->lists.end() ? nullptr : std::make_unique<FakeStrings>(it->second);
-    }
-    int CollectionCount(std::string_view n) override
-    {
-        const auto it = d_->collections.find(n);
-        return it == d_->collections.end() ? 0 : static_cast<int>(it->second.size());
-    }
-    std::unique_ptr<PublishedObject> CollectionItem(std::string_view n, int i) override
-    {
-        return std::make_unique<FakeObject>(d_->collections.find(n)->second.at(static_cast<std::size_t>(i)));
     }
     int ComponentCount() const override { return static_cast<int>(d_->components.size()); }
     std::unique_ptr<PublishedObject> Component(int i) override
@@ -168,41 +158,6 @@ TEST_F(TranslateFormTest, EverythingWithATranslationIsTranslated)
     EXPECT_EQ(action_->text["Caption"], "Store");
     EXPECT_EQ(withAction_->text["Caption"], "Knopf"); // its action speaks for it
     EXPECT_EQ(translator_.FormCountAtLoad, static_cast<std::int32_t>(translator_.FormKeys.size()));
-}
-
-TEST_F(TranslateFormTest, ExcludedComponentsKeepTheirTexts)
-{
-    translator_.ExcludedComponents.insert("tfminidaten.liports");
-    translator_.ExcludedComponents.insert("TFMINIDATEN.BTOK");
-    Translate("Speichern;Save\r\nErster;First\r\n");
-    EXPECT_EQ(ok_->text["Caption"], "  Speichern ");
-    EXPECT_EQ(listBox_->lists["Items"][0], "Erster");
-}
-
-TEST_F(TranslateFormTest, SpecialClassesByExactNameOnly)
-{
-    auto grid = Make("TDBGrid", "grid", "");
-    auto column = std::make_shared<FakeData>();
-    column->objects["Title"] = Make("TColumnTitle", "", "Spalte");
-    grid->collections["Columns"] = {column};
-    auto list = Make("TListDLG", "dlg", "");
-    list->text["DlgTitle"] = "Liste";
-    list->lists["Titles"] = {"Titel"};
-    auto filter = std::make_shared<FakeData>();
-    filter->text["Description"] = "Filter";
-    list->collections["Filters"] = {filter};
-    auto language = Make("TLanguageEdit", "le", "");
-    language->text["CaptionEng"] = "Englisch";
-    auto derived = Make("TMyListDLG", "derived", "");
-    derived->text["DlgTitle"] = "Abgeleitet";
-    form_->components = {grid, list, language, derived};
-    Translate("Spalte;Column\r\nListe;List\r\nTitel;Title\r\nFilter;Filter EN\r\nEnglisch;English\r\nAbgeleitet;Derived\r\n");
-    EXPECT_EQ(column->objects["Title"]->text["Caption"], "Column");
-    EXPECT_EQ(list->text["DlgTitle"], "List");
-    EXPECT_EQ(list->lists["Titles"][0], "Title");
-    EXPECT_EQ(filter->text["Description"], "Filter EN");
-    EXPECT_EQ(language->text["CaptionEng"], "English");
-    EXPECT_EQ(derived->text["DlgTitle"], "Abgeleitet");
 }
 
 } // namespace

@@ -390,7 +390,7 @@ private slots:
     void valuesReadAndWrittenThroughTheMetaObject()
     {
         edit_->setText(QStringLiteral("abc"));
-        QObject* properties = edit_->property("CheckProperties").value<tEnhEditPropertiers*>();
+        QObject* properties = edit_->property("CheckProperties").value<tEnhEditProperties*>();
         QVERIFY(properties != nullptr);
         QVERIFY(properties->setProperty("CheckMode", QVariant::fromValue(cDate)));
         QCOMPARE(edit_->text(), QString());

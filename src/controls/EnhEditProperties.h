@@ -12,7 +12,7 @@ class TEnhEdit;
 
 // The validation settings of a TEnhEdit, published as its CheckProperties. Changing the mode or
 // the separator setting acts on the edit's text at once.
-class tEnhEditPropertiers : public QObject {
+class tEnhEditProperties : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool EmptyIsValid READ EmptyIsValid WRITE SetEmptyIsValid)
     Q_PROPERTY(barvik::tErrorActions ErrorAction READ ErrorAction WRITE SetErrorAction)
@@ -22,7 +22,7 @@ class tEnhEditPropertiers : public QObject {
     Q_PROPERTY(QAbstractButton* EnterButton READ EnterButton WRITE SetEnterButton)
 
 public:
-    explicit tEnhEditPropertiers(TEnhEdit* edit);
+    explicit tEnhEditProperties(TEnhEdit* edit);
 
     const TCheckRules& Rules() const { return rules_; }
 

@@ -1,25 +1,25 @@
-#include "controls/EnhEditPropertiers.h"
+#include "controls/EnhEditProperties.h"
 
 #include "controls/CheckEdit.h"
 #include "platform/FormatSettings.h"
 
 namespace barvik {
 
-tEnhEditPropertiers::tEnhEditPropertiers(TEnhEdit* edit) : QObject(edit), edit_(edit) {}
+tEnhEditProperties::tEnhEditProperties(TEnhEdit* edit) : QObject(edit), edit_(edit) {}
 
-void tEnhEditPropertiers::SetEmptyIsValid(bool value)
+void tEnhEditProperties::SetEmptyIsValid(bool value)
 {
     rules_.EmptyIsValid = value || rules_.ErrorAction.Contains(eDoNotExit);
 }
 
-void tEnhEditPropertiers::SetErrorAction(tErrorActions actions)
+void tEnhEditProperties::SetErrorAction(tErrorActions actions)
 {
     rules_.ErrorAction = actions;
     if (actions.Contains(eDoNotExit))
         rules_.EmptyIsValid = true;
 }
 
-void tEnhEditPropertiers::SetSeparator(bool value)
+void tEnhEditProperties::SetSeparator(bool value)
 {
     rules_.Separator = value;
     const std::string text = edit_->text().toStdString();
@@ -30,7 +30,7 @@ void tEnhEditPropertiers::SetSeparator(bool value)
     edit_->setText(QString::fromStdString(shown));
 }
 
-void tEnhEditPropertiers::SetCheckMode(tCheckMode mode)
+void tEnhEditProperties::SetCheckMode(tCheckMode mode)
 {
     rules_.CheckMode = mode;
     if (!edit_->Validate())
