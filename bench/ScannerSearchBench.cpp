@@ -23,15 +23,13 @@ double TimeSearch(int emptyCradles)
     empty.fault = EmulatorFault::NoAnswer;
     for (int i = 0; i < emptyCradles; ++i)
         cradles.push_back(std::make_unique<Cs1504Emulator>(empty));
-    std::vector<std::string> devices;
+    std::vector<AskedDevice> asked;
     for (const auto& cradle : cradles)
-        devices.push_back(cradle->DevicePath());
-    const DriverFactory drivers = [](const TPortDevices& table) {
-        return std::make_unique<Cs1504SerialDriver>(table.Resolver());
-    };
+        asked.push_back({0, cradle->DevicePath()});
+    const DriverFactory drivers = [](PortResolver devices) { return std::make_unique<Cs1504SerialDriver>(std::move(devices)); };
     tTranslate translator(false);
     const auto start = std::chrono::steady_clock::now();
-    const RunResult result = PerformRun(AskScannersRequest(devices), drivers, DownloadTexts::Translated(translator), {});
+    const RunResult result = PerformRun(AskScannersRequest(asked, {}), drivers, DownloadTexts::Translated(translator), {});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result.answers.size() != cradles.size() || !result.answers.front().Found())
         std::printf("warning: the scanner was not found\n");
