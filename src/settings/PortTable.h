@@ -51,13 +51,10 @@ public:
     // The ports' devices and the wake-up time as they are now, for the driver.
     PortResolver Resolver() const;
 
-    bool operator==(const PortTable&) const = default;
-
 private:
     struct Port {
         bool ticked = false;
         std::string path;
-        bool operator==(const Port&) const = default;
     };
     const Port& At(int port) const;
     Port& At(int port);
