@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     ReplaceFileAtomically(dir.Path() + "Setting.Ini", local + devices);
     ReplaceFileAtomically(dir.Path() + "Barvik.ini", "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
 
-    const DriverFactory drivers = [](const TPortDevices& table) { return std::make_unique<Cs1504SerialDriver>(table.Resolver()); };
+    const DriverFactory drivers = [](PortResolver resolver) { return std::make_unique<Cs1504SerialDriver>(std::move(resolver)); };
     TfmMain window({}, drivers);
     window.show();
     QApplication::processEvents();

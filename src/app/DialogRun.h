@@ -10,11 +10,10 @@
 
 namespace barvik {
 
-// A run that a dialog starts beside it (reading a device ID, asking scanners), so that the dialog
-// stays live. A stop ends the run as soon as the run allows (a device ID read before its next port,
-// asking scanners within one interrogate). A dialog closed during the run closes once the
-// run has ended, with its controls off meanwhile: the port being asked may take seconds, and
-// neither the window nor the user must wait for it.
+// A run that a dialog starts beside it (asking scanners for their device IDs), so that the dialog
+// stays live. A stop ends the run as soon as the run allows (within one interrogate). A dialog
+// closed during the run closes once the run has ended, with its controls off meanwhile: the ports
+// being asked may take seconds, and neither the window nor the user must wait for it.
 class DialogRun {
 public:
     explicit DialogRun(QDialog& dialog);

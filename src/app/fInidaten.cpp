@@ -5,11 +5,10 @@
 #include "app/QtWindowPlacement.h"
 #include "app/ScannerIcon.h"
 #include "app/fSerialDevices.h"
-#include "download/DeviceMapping.h"
 #include "controls/QtText.h"
 #include "download/DeviceMapping.h"
+#include "download/ScannerSearch.h"
 #include "platform/NameValueList.h"
-#include "platform/TextFormat.h"
 #include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
@@ -140,6 +139,9 @@ void TfmInidaten::CreateControls()
     connect(btDevices, &QPushButton::clicked, this, &TfmInidaten::btDevicesClick);
     connect(liComports, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { EditDevices(liComports->row(item) + 1); });
+    connect(liComports, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        ports_.Tick(liComports->row(item) + 1, item->checkState() == Qt::Checked);
+    });
 
     resize(kDesignWidth, kDesignHeight);
     LayOutControls(kDesignWidth, kDesignHeight);
@@ -201,17 +203,19 @@ void TfmInidaten::FormCreate(tTranslate& translator)
     msgNoSymbol_ = translator.TranslateText("Es wurde kein Symbol gefunden", tTranslate::kMessageDictionary);
     msgIdWithEquals_ = translator.TranslateText("Eine Geräte-ID darf kein Gleichheitszeichen (=) enthalten.",
                                                 tTranslate::kMessageDictionary);
-    msgAsking_ = translator.TranslateText("COM%0:s: Geräte-ID wird gelesen ... (Klick auf das Symbol bricht ab)",
+    msgAsking_ = translator.TranslateText("Geräte-ID wird gelesen ... (Klick auf das Symbol bricht ab)",
                                           tTranslate::kMessageDictionary);
 
     if (OpenSettings()) {
+        portsRead_ = PeekPortTable();
+        ports_ = portsRead_;
+        loaded_ = true;
+        const QSignalBlocker blocker(liComports);
         for (int port = 1; port <= kComPortCount; ++port) {
             auto* item = new QListWidgetItem(QStringLiteral("Com %1").arg(port), liComports);
             item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-            item->setCheckState(ReadPortTicked(port) ? Qt::Checked : Qt::Unchecked);
-            devices_.Peek(port);
         }
-        ShowDevices();
+        ShowPorts();
         edLinearFileName->SetStringValue(ToQt(ReadLinearFileName()));
         cbAutoStart->setChecked(ReadSetting(kAutodownload));
         StringList mapping;
@@ -244,25 +248,6 @@ void TfmInidaten::SetUpKeyboard()
                  edStempelNummer, btAdd, btRemove, btCancel, btSave});
 }
 
-std::vector<int> TfmInidaten::TickedPorts() const
-{
-    std::vector<int> ports;
-    for (int i = 0; i < liComports->count(); ++i)
-        if (liComports->item(i)->checkState() == Qt::Checked)
-            ports.push_back(i + 1);
-    return ports;
-}
-
-PortChoices TfmInidaten::CurrentChoices() const
-{
-    PortChoices choices;
-    for (int n = 1; n <= liComports->count(); ++n) {
-        choices.ticked[static_cast<std::size_t>(n - 1)] = liComports->item(n - 1)->checkState() == Qt::Checked;
-        choices.devices[static_cast<std::size_t>(n - 1)] = devices_.PathOf(n);
-    }
-    return choices;
-}
-
 StringList TfmInidaten::MappingEntries() const
 {
     StringList entries;
@@ -280,6 +265,7 @@ void TfmInidaten::btSaveClick()
         CurrentUserInterface().ShowError(e.what());
         return;
     }
+    Apply(SettingsDialogEvent::CloseAsked);
     read_.Close(QDialog::Accepted);
 }
 
@@ -290,13 +276,9 @@ void TfmInidaten::SaveSettings()
         return;
     // A dialog that could not read the settings when it opened shows no ports and no mapping;
     // saving that would untick every port and erase every scanner's person.
-    const bool loaded = liComports->count() == kComPortCount;
     try {
-        if (loaded) {
-            for (int port = 1; port <= kComPortCount; ++port)
-                WriteLocalBool(kComPortsSection, PortKey(port), liComports->item(port - 1)->checkState() == Qt::Checked);
-            for (const int port : changedDevices_)
-                WriteLocalString(kPortDeviceSection, PortKey(port), devices_.PathOf(port));
+        if (loaded_) {
+            SavePortTable(ports_, portsRead_);
             WriteLocalString(kLinearSection, kLinearFileNameKey, edLinearFileName->StringValue().toStdString());
             WriteLocalBool(kAutodownload.Section, kAutodownload.Key, cbAutoStart->isChecked());
             SaveLocalWithGlobalSection(kDeviceMappingSection, MappingEntries());
@@ -310,40 +292,50 @@ void TfmInidaten::SaveSettings()
 
 void TfmInidaten::btCancelClick() { reject(); }
 
-// A device ID read is stopped before the next port; the dialog closes when it has ended.
-void TfmInidaten::reject() { read_.Close(QDialog::Rejected); }
+// A device ID read is stopped at once; the dialog closes when it has ended.
+void TfmInidaten::reject()
+{
+    Apply(SettingsDialogEvent::CloseAsked);
+    read_.Close(QDialog::Rejected);
+}
 
-// The ticked ports are asked on a thread of their own, one after another, with the devices that
-// Setting.Ini names for them, so that the dialog stays live; a second click ends the read before
-// the next port.
+void TfmInidaten::Apply(SettingsDialogEvent event)
+{
+    state_ = NextSettingsDialogState(state_, event);
+    const SettingsDialogControls controls = ControlsFor(state_);
+    sbGet->setEnabled(controls.readPicture);
+    btDevices->setEnabled(controls.devices);
+    lbReading->setText(controls.readingShown ? ToQt(msgAsking_) : QString());
+}
+
+// The ticked ports are asked all at once, as a search asks, on a thread of their own with the devices
+// the dialog holds for them, so that the dialog stays live: each scanner is woken and asked for its
+// ID, no scan is read. A second click stops the read.
 void TfmInidaten::sbGetClick()
 {
-    if (Reading()) {
+    if (state_ == SettingsDialogState::Reading) {
+        Apply(SettingsDialogEvent::StopAsked);
         read_.Stop();
         return;
     }
-    RunRequest request;
-    request.kind = RunKind::ReadDeviceId;
-    for (const int port : TickedPorts())
-        request.settings.ports.push_back(port);
-    request.settings.devices = devices_;
-    RunEvents events;
-    events.asking = [this](std::int32_t port) {
-        read_.Queue([this, port] { lbReading->setText(ToQt(FormatText(msgAsking_, {std::to_string(port)}))); });
-    };
-    read_.Start(std::move(request), drivers_, texts_, std::move(events), [this](const RunResult& result) { EndRead(result); });
-    btDevices->setEnabled(false);
+    if (state_ != SettingsDialogState::Idle)
+        return;
+    read_.Start(AskScannersRequest(TickedDevices(ports_), ports_), drivers_, texts_, {},
+                [this](const RunResult& result) { EndRead(result); });
+    Apply(SettingsDialogEvent::ReadStarted);
 }
 
+// The first scanner in port order gives the ID.
 void TfmInidaten::EndRead(const RunResult& result)
 {
-    lbReading->clear();
-    btDevices->setEnabled(true);
+    const bool stopped = state_ == SettingsDialogState::Stopping;
+    Apply(SettingsDialogEvent::ReadEnded);
+    const std::string deviceId = FirstDeviceIdFound(result.answers);
     if (!result.error.empty())
         CurrentUserInterface().ShowError(result.error);
-    else if (!result.deviceId.empty())
-        edDeviceID->SetStringValue(ToQt(result.deviceId));
-    else if (!read_.StopRequested())
+    else if (!deviceId.empty())
+        edDeviceID->SetStringValue(ToQt(deviceId));
+    else if (!stopped)
         CurrentUserInterface().ShowError(msgNoSymbol_);
 }
 
@@ -395,31 +387,22 @@ int TfmInidaten::PortToShow() const
 {
     if (liComports->currentRow() >= 0)
         return liComports->currentRow() + 1;
-    const std::vector<int> ticked = TickedPorts();
+    const std::vector<std::int32_t> ticked = ports_.TickedPorts();
     if (!ticked.empty())
         return ticked.front();
-    return std::max(1, CurrentChoices().FirstFreePort());
+    return std::max(1, ports_.FirstFreePort());
 }
 
-// Not while a device ID read asks the ports: a test of the same device would find it held.
 void TfmInidaten::EditDevices(int port)
 {
-    if (liComports->count() != kComPortCount || Reading())
+    if (!loaded_ || !ControlsFor(state_).devices)
         return;
-    TfmSerialDevices dialog(this, translator_, texts_, drivers_, CurrentChoices(), devices_, MappingEntries(), port);
+    TfmSerialDevices dialog(this, translator_, texts_, drivers_, ports_, MappingEntries(), port);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    for (int n = 1; n <= kComPortCount; ++n) {
-        const std::size_t i = static_cast<std::size_t>(n - 1);
-        liComports->item(n - 1)->setCheckState(dialog.Choices().ticked[i] ? Qt::Checked : Qt::Unchecked);
-        const std::string& device = dialog.Choices().devices[i];
-        if (device != devices_.PathOf(n)) {
-            devices_.Set(n, device);
-            changedDevices_.insert(n);
-        }
-    }
-    ShowDevices();
-    const std::vector<int> ticked = TickedPorts();
+    ports_ = dialog.Ports();
+    ShowPorts();
+    const std::vector<std::int32_t> ticked = ports_.TickedPorts();
     if (!ticked.empty())
         liComports->scrollToItem(liComports->item(ticked.front() - 1));
     // A scanner just found that nobody is mapped to yet is the next one to map.
@@ -430,10 +413,14 @@ void TfmInidaten::EditDevices(int port)
     }
 }
 
-void TfmInidaten::ShowDevices()
+void TfmInidaten::ShowPorts()
 {
-    for (int n = 1; n <= liComports->count(); ++n)
-        liComports->item(n - 1)->setToolTip(PlainToolTip(ToQt(devices_.PathOf(n))));
+    const QSignalBlocker blocker(liComports);
+    for (int n = 1; n <= liComports->count(); ++n) {
+        QListWidgetItem* item = liComports->item(n - 1);
+        item->setCheckState(ports_.Ticked(n) ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(PlainToolTip(ToQt(ports_.PathOf(n))));
+    }
 }
 
 // The chooser starts at the Linear file named now; an empty box proposes the last name chosen.

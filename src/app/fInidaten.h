@@ -3,9 +3,10 @@
 #include "app/CommonDialogs.h"
 #include "app/DialogRun.h"
 #include "app/KeyboardAccess.h"
+#include "app/SettingsDialogState.h"
 #include "controls/CheckEdit.h"
 #include "download/Run.h"
-#include "download/ScannerSearch.h"
+#include "settings/PortTable.h"
 #include "translation/Translate.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
-#include <set>
 
 namespace barvik {
 
@@ -57,7 +57,7 @@ public:
     QPushButton* btRemove;
     QPushButton* btCancel;
     QPushButton* btSave;
-    // Which port a device ID read is asking.
+    // Tells that a device ID read is asking the ticked ports.
     QLabel* lbReading;
     TSaveDialog* sd;
 
@@ -81,16 +81,14 @@ private:
     // Alt letters, label buddies, Enter on buttons and the Tab order, once the captions are translated.
     void SetUpKeyboard();
     void FormCreate(tTranslate& translator);
+    void Apply(SettingsDialogEvent event);
     void EndRead(const RunResult& result);
     void SaveSettings();
-    // The port numbers whose items are ticked, in list order.
-    std::vector<int> TickedPorts() const;
     StringList MappingEntries() const;
-    // The ports' ticks and devices as the dialog holds them now.
-    PortChoices CurrentChoices() const;
     // "Serielle Geräte" for the port; what it hands back changes the dialog's copy only.
     void EditDevices(int port);
-    void ShowDevices();
+    // The ticks and devices of the dialog's copy, in the port list.
+    void ShowPorts();
     // The port "Serielle Geräte" opens on: the one chosen in the list, else the first ticked, else
     // the first free one.
     int PortToShow() const;
@@ -100,10 +98,12 @@ private:
     DownloadTexts texts_;
     DriverFactory drivers_;
     tTranslate& translator_;
-    // The device of every port as Setting.Ini names it, read without writing anything, and as the
-    // user changed it here; Speichern writes the changed ones.
-    TPortDevices devices_;
-    std::set<int> changedDevices_;
+    // The ports as Setting.Ini names them, read without writing anything, and as the user changed
+    // them here; Speichern writes the ticks and the devices changed.
+    PortTable portsRead_;
+    PortTable ports_;
+    bool loaded_ = false;
+    SettingsDialogState state_ = SettingsDialogState::Idle;
     DialogRun read_{*this};
     // Translated once.
     std::string msgNoSymbol_;

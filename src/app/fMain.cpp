@@ -433,7 +433,7 @@ void TfmMain::tiUpdateTimer()
 void TfmMain::StartRun(RunKind kind, const std::string& directory)
 {
     stop_ = std::stop_source();
-    RunRequest request{kind, settings_, directory, stop_.get_token()};
+    RunRequest request{kind, settings_, directory, stop_.get_token(), {}};
     RunEvents events;
     // The worker's own queue, not the member that the window's destruction empties while it waits.
     TBackgroundRun* const run = run_.get();

@@ -20,32 +20,6 @@
 namespace barvik {
 namespace {
 
-// The texts of the dialog that no control holds, translated with the messages.
-constexpr const char* kMessages[] = {
-    "Serielle Schnittstelle",
-    "keine Berechtigung",
-    "COM%0:s wird getestet ...",
-    "%0:s USB-Adapter werden gefragt ...",
-    "Ein USB-Adapter wird gefragt ...",
-    "%0:s USB-Adapter gefragt, %1:s Scanner gefunden.",
-    "%0:s USB-Adapter gefragt, ein Scanner gefunden.",
-    "Ein USB-Adapter gefragt, %1:s Scanner gefunden.",
-    "Ein USB-Adapter gefragt, ein Scanner gefunden.",
-    "Die Suche ist abgebrochen.",
-    "Suche abbrechen",
-    "Es gibt keinen USB-Adapter, den noch kein Port benutzt.",
-    "Kein Port ist frei: jeder ist angehakt oder hat sein Gerät.",
-};
-
-constexpr const char* kBuiltInPortQuestion = "%0:s ist die eingebaute serielle Schnittstelle, oft die Konsole des "
-                                             "Rechners. Ein Test sendet Bytes an dieses Gerät. Trotzdem testen?";
-
-// The message after a search, singular or plural for each count: [adapters == 1][found == 1].
-constexpr const char* kSearchDone[2][2] = {
-    {"%0:s USB-Adapter gefragt, %1:s Scanner gefunden.", "%0:s USB-Adapter gefragt, ein Scanner gefunden."},
-    {"Ein USB-Adapter gefragt, %1:s Scanner gefunden.", "Ein USB-Adapter gefragt, ein Scanner gefunden."},
-};
-
 // The column titles, translated with the controls.
 constexpr const char* kColumns[] = {"Name", "Port", "Pfad"};
 
@@ -73,12 +47,11 @@ QString PortName(int port) { return QStringLiteral("Com %1").arg(port); }
 } // namespace
 
 TfmSerialDevices::TfmSerialDevices(QWidget* parent, tTranslate& translator, DownloadTexts texts, DriverFactory drivers,
-                                   PortChoices choices, TPortDevices settings, StringList mapping, int port)
+                                   PortTable ports, StringList mapping, int port)
     : QDialog(parent),
       texts_(std::move(texts)),
       drivers_(std::move(drivers)),
-      choices_(std::move(choices)),
-      settings_(std::move(settings)),
+      ports_(std::move(ports)),
       mapping_(std::move(mapping)),
       root_(SerialDeviceRoot())
 {
@@ -193,7 +166,10 @@ void TfmSerialDevices::CreateControls()
     connect(btSearch, &QPushButton::clicked, this, &TfmSerialDevices::btSearchClick);
     connect(btAssign, &QPushButton::clicked, this, &TfmSerialDevices::btAssignClick);
     connect(btCancel, &QPushButton::clicked, this, &TfmSerialDevices::reject);
-    connect(btOk, &QPushButton::clicked, this, [this] { run_.Close(QDialog::Accepted); });
+    connect(btOk, &QPushButton::clicked, this, [this] {
+        Apply(DevicesDialogEvent::CloseAsked);
+        run_.Close(QDialog::Accepted);
+    });
 }
 
 void TfmSerialDevices::Translate(tTranslate& translator)
@@ -204,12 +180,24 @@ void TfmSerialDevices::Translate(tTranslate& translator)
     for (const char* column : kColumns)
         columns << ToQt(translator.TranslateText(column, tTranslate::kFormDictionary));
     tvDevices->setHeaderLabels(columns);
-    for (const char* text : kMessages)
-        msg_[text] = ToQt(translator.TranslateText(text, tTranslate::kMessageDictionary));
-    msg_[kBuiltInPortQuestion] = ToQt(translator.TranslateText(kBuiltInPortQuestion, tTranslate::kMessageDictionary));
-    for (const auto& row : kSearchDone)
-        for (const char* text : row)
-            msg_[text] = ToQt(translator.TranslateText(text, tTranslate::kMessageDictionary));
+    const auto message = [&translator](const char* german) {
+        return ToQt(translator.TranslateText(german, tTranslate::kMessageDictionary));
+    };
+    msg_.serialPort = message("Serielle Schnittstelle");
+    msg_.noPermission = message("keine Berechtigung");
+    msg_.testing = message("COM%0:s wird getestet ...");
+    msg_.asking[0] = message("%0:s USB-Adapter werden gefragt ...");
+    msg_.asking[1] = message("Ein USB-Adapter wird gefragt ...");
+    msg_.searchDone[0][0] = message("%0:s USB-Adapter gefragt, %1:s Scanner gefunden.");
+    msg_.searchDone[0][1] = message("%0:s USB-Adapter gefragt, ein Scanner gefunden.");
+    msg_.searchDone[1][0] = message("Ein USB-Adapter gefragt, %1:s Scanner gefunden.");
+    msg_.searchDone[1][1] = message("Ein USB-Adapter gefragt, ein Scanner gefunden.");
+    msg_.searchStopped = message("Die Suche ist abgebrochen.");
+    msg_.stopSearch = message("Suche abbrechen");
+    msg_.noUnusedAdapter = message("Es gibt keinen USB-Adapter, den noch kein Port benutzt.");
+    msg_.noFreePort = message("Kein Port ist frei: jeder ist angehakt oder hat sein Gerät.");
+    msg_.builtInPortQuestion = message("%0:s ist die eingebaute serielle Schnittstelle, oft die Konsole des Rechners. "
+                                       "Ein Test sendet Bytes an dieses Gerät. Trotzdem testen?");
     searchCaption_ = btSearch->text();
     SetUpKeyboard();
 }
@@ -220,7 +208,7 @@ void TfmSerialDevices::SetUpKeyboard()
     lbPort->setBuddy(cbPort);
     lbDevice->setBuddy(cbDevice);
     lbDevices->setBuddy(tvDevices);
-    const QStringList searchCaptions{searchCaption_, msg_.at("Suche abbrechen")};
+    const QStringList searchCaptions{searchCaption_, msg_.stopSearch};
     accelerators_.Add(btOk, {btOk->text()});
     accelerators_.Add(btCancel, {btCancel->text()});
     for (QLabel* label : {lbPort, lbDevice})
@@ -273,18 +261,22 @@ QString TfmSerialDevices::AnswerShown(const QTreeWidgetItem* row)
     return row->childCount() == 0 ? QString() : row->child(0)->text(kNameColumn);
 }
 
-void TfmSerialDevices::reject() { run_.Close(QDialog::Rejected); }
+void TfmSerialDevices::reject()
+{
+    Apply(DevicesDialogEvent::CloseAsked);
+    run_.Close(QDialog::Rejected);
+}
 
 void TfmSerialDevices::ShowPort(int port)
 {
     const QSignalBlocker blocker(cbDevice);
-    cbDevice->setEditText(ToQt(choices_.devices[static_cast<std::size_t>(port - 1)]));
+    cbDevice->setEditText(ToQt(ports_.PathOf(port)));
     ShowResult(lbTestResult, {});
 }
 
 void TfmSerialDevices::DeviceTyped(const QString& text)
 {
-    choices_.devices[static_cast<std::size_t>(Port() - 1)] = FromQt(text.trimmed());
+    ports_.SetPath(Port(), FromQt(text.trimmed()));
     ShowResult(lbTestResult, {});
     ShowPortsUsing();
 }
@@ -293,13 +285,13 @@ QString TfmSerialDevices::DeviceName(const SerialDevice& device) const
 {
     QString name;
     if (device.kind == SerialDeviceKind::Uart)
-        name = msg_.at("Serielle Schnittstelle");
+        name = msg_.serialPort;
     else
         name = ToQt(Trim(device.maker + " " + device.product));
     const QString kernelName = ToQt(device.kernelName);
     name = name.isEmpty() ? kernelName : name + QStringLiteral(" (") + kernelName + QStringLiteral(")");
     if (!device.permitted)
-        name += QStringLiteral(", ") + msg_.at("keine Berechtigung");
+        name += QStringLiteral(", ") + msg_.noPermission;
     return name;
 }
 
@@ -380,7 +372,7 @@ void TfmSerialDevices::ShowPortsUsing()
     for (int i = 0; i < tvDevices->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = tvDevices->topLevelItem(i);
         QStringList ports;
-        for (const int port : choices_.PortsUsing(FromQt(row->data(kNameColumn, kPathRole).toString())))
+        for (const int port : ports_.PortsUsing(FromQt(row->data(kNameColumn, kPathRole).toString())))
             ports << PortName(port);
         row->setText(kPortColumn, ports.join(QStringLiteral(", ")));
     }
@@ -394,36 +386,44 @@ QString TfmSerialDevices::SelectedPath() const
     return selected.isEmpty() ? QString() : selected.front()->data(kNameColumn, kPathRole).toString();
 }
 
-void TfmSerialDevices::UpdateButtons()
+void TfmSerialDevices::Apply(DevicesDialogEvent event)
 {
-    const bool asking = run_.Running();
-    btTest->setEnabled(!asking);
-    btSearch->setEnabled(!asking || (searching_ && !run_.StopRequested()));
-    accelerators_.Show(btSearch, asking && searching_ ? msg_.at("Suche abbrechen") : searchCaption_);
-    const QString selected = SelectedPath();
-    btAssign->setEnabled(!selected.isEmpty() && choices_.PortsUsing(FromQt(selected)).empty());
+    state_ = NextDevicesDialogState(state_, event);
+    UpdateButtons();
 }
 
-void TfmSerialDevices::Ask(RunRequest request, std::function<void(const RunResult&)> ended)
+void TfmSerialDevices::UpdateButtons()
+{
+    const QString selected = SelectedPath();
+    const DevicesDialogControls controls =
+        ControlsFor(state_, !selected.isEmpty() && ports_.PortsUsing(FromQt(selected)).empty());
+    btTest->setEnabled(controls.test);
+    btSearch->setEnabled(controls.search);
+    accelerators_.Show(btSearch, controls.stopCaption ? msg_.stopSearch : searchCaption_);
+    btAssign->setEnabled(controls.assign);
+}
+
+// ended sees the state the asking ended in.
+void TfmSerialDevices::Ask(DevicesDialogEvent started, RunRequest request, std::function<void(const RunResult&)> ended)
 {
     run_.Start(std::move(request), drivers_, texts_, {}, [this, ended = std::move(ended)](const RunResult& result) {
         ended(result);
-        UpdateButtons();
+        Apply(DevicesDialogEvent::AskingEnded);
     });
-    UpdateButtons();
+    Apply(started);
 }
 
 void TfmSerialDevices::btTestClick()
 {
-    if (run_.Running())
+    if (!ControlsFor(state_, false).test)
         return;
     const int port = Port();
-    const std::string device = choices_.devices[static_cast<std::size_t>(port - 1)];
+    const std::string device = ports_.PathOf(port);
     if (!MayTest(device))
         return;
-    searching_ = false;
-    ShowResult(lbTestResult, ToQt(FormatText(FromQt(msg_.at("COM%0:s wird getestet ...")), {std::to_string(port)})));
-    Ask(AskScannersRequest({device}, settings_, port), [this](const RunResult& result) { EndTest(result); });
+    ShowResult(lbTestResult, ToQt(FormatText(FromQt(msg_.testing), {std::to_string(port)})));
+    Ask(DevicesDialogEvent::TestStarted, AskScannersRequest({{port, device}}, ports_),
+        [this](const RunResult& result) { EndTest(result); });
 }
 
 // The built-in serial port is often the machine's console: a test is sent there only when the user
@@ -432,7 +432,7 @@ bool TfmSerialDevices::MayTest(const std::string& device)
 {
     if (!IsBuiltInPort(device))
         return true;
-    const QString question = ToQt(FormatText(FromQt(msg_.at(kBuiltInPortQuestion)), {device}));
+    const QString question = ToQt(FormatText(FromQt(msg_.builtInPortQuestion), {device}));
     if (ConfirmTest)
         return ConfirmTest(this, question);
     return QMessageBox::question(this, ToQt(CurrentUserInterface().WarningTitle()), question,
@@ -455,27 +455,26 @@ void TfmSerialDevices::EndTest(const RunResult& result)
 
 void TfmSerialDevices::btSearchClick()
 {
-    if (run_.Running()) {
-        if (searching_)
-            run_.Stop();
-        UpdateButtons();
+    if (state_ == DevicesDialogState::Searching) {
+        run_.Stop();
+        Apply(DevicesDialogEvent::StopAsked);
         return;
     }
-    std::vector<std::string> ports(choices_.devices.begin(), choices_.devices.end());
-    const std::vector<std::string> adapters = UnusedUsbAdapters(listed_, ports);
+    if (state_ != DevicesDialogState::Idle)
+        return;
+    std::vector<AskedDevice> adapters = UnusedUsbAdapters(listed_, ports_);
     if (adapters.empty()) {
-        ShowResult(lbSearchResult, msg_.at("Es gibt keinen USB-Adapter, den noch kein Port benutzt."));
+        ShowResult(lbSearchResult, msg_.noUnusedAdapter);
         return;
     }
-    searching_ = true;
-    const QString& asking = msg_.at(adapters.size() == 1 ? "Ein USB-Adapter wird gefragt ..." : "%0:s USB-Adapter werden gefragt ...");
+    const QString& asking = msg_.asking[adapters.size() == 1];
     ShowResult(lbSearchResult, ToQt(FormatText(FromQt(asking), {std::to_string(adapters.size())})));
-    Ask(AskScannersRequest(adapters, settings_), [this](const RunResult& result) { EndSearch(result); });
+    Ask(DevicesDialogEvent::SearchStarted, AskScannersRequest(std::move(adapters), ports_),
+        [this](const RunResult& result) { EndSearch(result); });
 }
 
 void TfmSerialDevices::EndSearch(const RunResult& result)
 {
-    searching_ = false;
     if (!result.error.empty()) {
         ShowResult(lbSearchResult, ToQt(result.error));
         return;
@@ -490,10 +489,10 @@ void TfmSerialDevices::EndSearch(const RunResult& result)
         }
     }
     const std::size_t asked = result.answers.size();
-    if (run_.StopRequested())
-        ShowResult(lbSearchResult, msg_.at("Die Suche ist abgebrochen."));
+    if (state_ == DevicesDialogState::StoppingSearch)
+        ShowResult(lbSearchResult, msg_.searchStopped);
     else
-        ShowResult(lbSearchResult, ToQt(FormatText(FromQt(msg_.at(kSearchDone[asked == 1][found == 1])),
+        ShowResult(lbSearchResult, ToQt(FormatText(FromQt(msg_.searchDone[asked == 1][found == 1]),
                                                    {std::to_string(asked), std::to_string(found)})));
     ListDevices();
     // A single scanner found is the one to assign, whatever was chosen before.
@@ -506,15 +505,15 @@ void TfmSerialDevices::EndSearch(const RunResult& result)
 void TfmSerialDevices::btAssignClick()
 {
     const std::string device = FromQt(SelectedPath());
-    if (device.empty() || !choices_.PortsUsing(device).empty())
+    if (device.empty() || !ports_.PortsUsing(device).empty())
         return;
-    const int port = choices_.FirstFreePort();
+    const int port = ports_.FirstFreePort();
     if (port == 0) {
-        ShowResult(lbSearchResult, msg_.at("Kein Port ist frei: jeder ist angehakt oder hat sein Gerät."));
+        ShowResult(lbSearchResult, msg_.noFreePort);
         return;
     }
-    choices_.devices[static_cast<std::size_t>(port - 1)] = device;
-    choices_.ticked[static_cast<std::size_t>(port - 1)] = true;
+    ports_.SetPath(port, device);
+    ports_.Tick(port, true);
     cbPort->setCurrentIndex(port - 1);
     ShowPort(port);
     if (const ScannerAnswer* answer = AnswerFor(device)) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/DevicesDialogState.h"
 #include "app/DialogRun.h"
 #include "app/KeyboardAccess.h"
 #include "download/ScannerSearch.h"
+#include "settings/PortTable.h"
 #include "translation/Translate.h"
 
 #include <QComboBox>
@@ -12,7 +14,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <map>
 
 namespace barvik {
 
@@ -24,13 +25,13 @@ namespace barvik {
 class TfmSerialDevices : public QDialog {
     Q_OBJECT
 public:
-    // choices: the ports as the settings dialog holds them; settings: their devices as Setting.Ini
-    // names them, for the time a scanner may take to wake; mapping: the settings dialog's device
-    // table, to name the person of a scanner found; port: the port shown first.
+    // ports: as the settings dialog holds them, with the time a scanner may take to wake; mapping:
+    // the settings dialog's device table, to name the person of a scanner found; port: the port
+    // shown first.
     TfmSerialDevices(QWidget* parent, tTranslate& translator, DownloadTexts texts, DriverFactory drivers,
-                     PortChoices choices, TPortDevices settings, StringList mapping, int port);
+                     PortTable ports, StringList mapping, int port);
 
-    const PortChoices& Choices() const { return choices_; }
+    const PortTable& Ports() const { return ports_; }
     // The device ID of the last scanner found on a port's device here; empty when none was.
     const std::string& FoundDeviceId() const { return foundDeviceId_; }
     // A test or a search is going on.
@@ -92,32 +93,44 @@ private:
     void ListDevices();
     void WatchDevices();
     void ShowPortsUsing();
+    void Apply(DevicesDialogEvent event);
     void UpdateButtons();
     QString SelectedPath() const;
     QString DeviceName(const SerialDevice& device) const;
     QString Described(const ScannerAnswer& answer) const;
     const ScannerAnswer* AnswerFor(const std::string& device) const;
     void Remember(const ScannerAnswer& answer);
-    void Ask(RunRequest request, std::function<void(const RunResult&)> ended);
+    void Ask(DevicesDialogEvent started, RunRequest request, std::function<void(const RunResult&)> ended);
     void EndTest(const RunResult& result);
     void EndSearch(const RunResult& result);
 
     DownloadTexts texts_;
     DriverFactory drivers_;
-    PortChoices choices_;
-    TPortDevices settings_;
+    PortTable ports_;
     StringList mapping_;
     std::string root_;
     std::vector<SerialDevice> listed_;
     // What the devices listed answered when they were last asked, whatever name they were asked by.
     std::vector<ScannerAnswer> answers_;
     std::string foundDeviceId_;
-    bool searching_ = false;
+    DevicesDialogState state_ = DevicesDialogState::Idle;
     QFileSystemWatcher watcher_;
     QTimer relist_;
     DialogRun run_{*this};
-    // Translated once.
-    std::map<std::string, QString> msg_;
+    // The texts no control holds, translated once with the messages.
+    struct Messages {
+        QString serialPort;
+        QString noPermission;
+        QString testing;
+        QString asking[2];        // [one adapter asked]
+        QString searchDone[2][2]; // [one adapter asked][one scanner found]
+        QString searchStopped;
+        QString stopSearch;
+        QString noUnusedAdapter;
+        QString noFreePort;
+        QString builtInPortQuestion;
+    };
+    Messages msg_;
     QString searchCaption_;
     TAccelerators accelerators_;
 };

@@ -75,9 +75,7 @@ int main(int argc, char** argv)
         ConsoleUserInterface().ShowError(e.what());
         return kExitStartFailed;
     }
-    const DriverFactory drivers = [](const TPortDevices& devices) {
-        return std::make_unique<Cs1504SerialDriver>(devices.Resolver());
-    };
+    const DriverFactory drivers = [](PortResolver devices) { return std::make_unique<Cs1504SerialDriver>(std::move(devices)); };
     // Without a display the one-shot mode needs no window at all, whatever Qt platform is chosen.
     if (request == CommandLineRequest::Import || (request == CommandLineRequest::OneShot && !HasDisplay())) {
         int status = kExitRunFailed;

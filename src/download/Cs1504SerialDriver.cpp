@@ -2,7 +2,7 @@
 
 namespace barvik {
 
-Cs1504SerialDriver::Cs1504SerialDriver(PortPathResolver resolver, Cs1504Timing timing)
+Cs1504SerialDriver::Cs1504SerialDriver(PortResolver resolver, Cs1504Timing timing)
     : Cs1504Driver(timing), resolver_(std::move(resolver))
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "download/Cs1504Driver.h"
-#include "download/PortSettings.h"
+#include "settings/PortTable.h"
 #include "download/SerialPort.h"
 
 #include <functional>
@@ -12,9 +12,8 @@ namespace barvik {
 class Cs1504SerialDriver : public Cs1504Driver {
 public:
     // The serial device of a COM port; an empty path when the port has none (csp2Init then gives
-    // kPortNoSuchDevice). The program hands in the devices read with its settings (TPortDevices).
-    using PortPathResolver = std::function<PortDevice(int)>;
-    explicit Cs1504SerialDriver(PortPathResolver resolver, Cs1504Timing timing = {});
+    // kPortNoSuchDevice). The program hands in the devices read with its settings (PortTable).
+    explicit Cs1504SerialDriver(PortResolver resolver, Cs1504Timing timing = {});
     ~Cs1504SerialDriver() override;
 
     std::unique_ptr<Csp2Driver> NewConnection() const override;
@@ -24,7 +23,7 @@ protected:
     void CloseLine() override;
 
 private:
-    PortPathResolver resolver_;
+    PortResolver resolver_;
     SerialPort port_;
 };
 

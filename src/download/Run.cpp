@@ -11,12 +11,7 @@ namespace barvik {
 RunSettings ReadRunSettings()
 {
     RunSettings settings;
-    for (int port = 1; port <= kComPortCount; ++port) {
-        if (ReadPortTicked(port)) {
-            settings.ports.push_back(port);
-            settings.devices.Read(port);
-        }
-    }
+    settings.ports = ReadPortTable();
     settings.linearFileName = ReadLinearFileName();
     settings.linearFileWriters = LocalSettingsWriters();
     settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
@@ -43,19 +38,35 @@ void Import(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts
     reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
 }
 
-// The ports are asked one after another, so that the first scanner in port order gives the ID.
-void ReadDeviceId(TSymbolReader& reader, RunResult& result, const RunRequest& request, const RunEvents& events)
+// The ports a run visits, as the driver knows them, with their devices. Asking the scanners numbers
+// the devices asked 1, 2, ... for the driver alone: an adapter that no port uses has no port of its own.
+struct Visited {
+    std::vector<std::int32_t> ports;
+    PortResolver devices;
+};
+
+Visited VisitedBy(const RunRequest& request)
 {
-    for (const std::int32_t port : request.settings.ports) {
-        if (request.stop.stop_requested())
-            return;
-        if (events.asking)
-            events.asking(port);
-        reader.Ports = {std::to_string(port)};
-        reader.ReadFirstDeviceId(result.deviceId);
-        if (!result.deviceId.empty())
-            return;
-    }
+    if (request.kind != RunKind::AskScanners)
+        return {request.settings.ports.TickedPorts(), request.settings.ports.Resolver()};
+    Visited visited;
+    for (std::size_t i = 1; i <= request.asked.size(); ++i)
+        visited.ports.push_back(static_cast<std::int32_t>(i));
+    visited.devices = [asked = request.asked, wakeUp = request.settings.ports.WakeUpTime()](std::int32_t index) {
+        if (index < 1 || static_cast<std::size_t>(index) > asked.size())
+            return PortDevice{{}, wakeUp};
+        return PortDevice{asked[static_cast<std::size_t>(index - 1)].path, wakeUp};
+    };
+    return visited;
+}
+
+// The answers name the port each device asked stands for.
+std::vector<ScannerAnswer> AskScanners(TSymbolReader& reader, const RunRequest& request)
+{
+    std::vector<ScannerAnswer> answers = reader.AskScanners();
+    for (ScannerAnswer& answer : answers)
+        answer.port = request.asked.at(static_cast<std::size_t>(answer.port - 1)).port;
+    return answers;
 }
 
 } // namespace
@@ -65,14 +76,15 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
 {
     RunResult result;
     try {
-        const std::unique_ptr<Csp2Driver> driver = drivers(request.settings.devices);
+        const Visited visited = VisitedBy(request);
+        const std::unique_ptr<Csp2Driver> driver = drivers(visited.devices);
         TSymbolReader reader(*driver, texts);
-        for (const std::int32_t port : request.settings.ports)
+        for (const std::int32_t port : visited.ports)
             reader.AddPort(port);
         reader.LinearFileName = request.settings.linearFileName;
         reader.LinearFileWriters = request.settings.linearFileWriters;
         reader.DeviceMapping = request.settings.deviceMapping;
-        reader.Devices = request.settings.devices;
+        reader.Devices = visited.devices;
         reader.CheckDataAvailable = request.settings.checkDataAvailable;
         reader.Stop = request.stop;
         reader.OnMessage = [&result, &events](const std::string& text) {
@@ -96,11 +108,8 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
         case RunKind::Import:
             Import(reader, result, texts, request.importDirectory);
             break;
-        case RunKind::ReadDeviceId:
-            ReadDeviceId(reader, result, request, events);
-            break;
         case RunKind::AskScanners:
-            result.answers = reader.AskScanners();
+            result.answers = AskScanners(reader, request);
             break;
         }
         result.logFailed = reader.LogFailed;
@@ -115,7 +124,7 @@ void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers,
 {
     auto result = std::make_shared<RunResult>();
     // A download with no port ticked waits for nothing: it needs no thread.
-    const bool waits = request.kind != RunKind::Download || !request.settings.ports.empty();
+    const bool waits = request.kind != RunKind::Download || !request.settings.ports.TickedPorts().empty();
     auto job = [result, request = std::move(request), drivers = std::move(drivers), texts = std::move(texts),
                 events = std::move(events)] { *result = PerformRun(request, drivers, texts, events); };
     auto end = [result, ended = std::move(ended)](const std::string& error) {

@@ -3,11 +3,11 @@
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
 #include "download/PortOutcome.h"
-#include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
 #include "platform/BackgroundRun.h"
 #include "platform/FileWriters.h"
 #include "platform/TextUtils.h"
+#include "settings/PortTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,15 +21,14 @@ namespace barvik {
 // Everything a run needs of the settings, taken when it starts: what the user changes meanwhile (in
 // the settings dialog, in the files) reaches the next run, never the running one.
 struct RunSettings {
-    std::vector<std::int32_t> ports; // the ticked COM ports, in port order
-    TPortDevices devices;            // the serial device of each ticked port
+    PortTable ports; // the ticked COM ports with their devices
     std::string linearFileName;
     FileWriters linearFileWriters;   // who can change the settings file that names it
     StringList deviceMapping;        // "device ID=person number"
     bool checkDataAvailable = true;
 };
 
-// Inside a settings batch: the ticked ports with their devices, the Linear file, the data check and
+// Inside a settings batch: the ticked ports with their devices (ReadPortTable), the Linear file, the data check and
 // the device mapping. Like every read of the batch it writes missing keys back with their defaults.
 RunSettings ReadRunSettings();
 
@@ -37,15 +36,21 @@ enum class RunKind {
     Download,     // every ticked port's scanner into the Linear file
     SetClocks,    // every ticked port's scanner's clock to the PC's time
     Import,       // the raw logs of a directory into the Linear file
-    ReadDeviceId, // the device ID of the first scanner that answers; nothing is read or cleared
-    AskScanners,  // every port's scanner for its device ID, all at once; nothing is read or cleared
+    AskScanners,  // the scanner behind each device asked for its device ID, all at once; nothing is read or cleared
+};
+
+// A device that asking the scanners asks: a port's, or one that no port uses yet (port 0).
+struct AskedDevice {
+    std::int32_t port = 0;
+    std::string path;
 };
 
 struct RunRequest {
     RunKind kind = RunKind::Download;
     RunSettings settings;
-    std::string importDirectory; // of an import
-    std::stop_token stop;        // ends a pass after the port it is on, a device ID read before the next port
+    std::string importDirectory;    // of an import
+    std::stop_token stop;           // ends a pass after the port it is on, the asking of the scanners at once
+    std::vector<AskedDevice> asked; // of asking the scanners, with the ports' wake-up time
 };
 
 // What a run tells while it goes on, from the run's threads: its owner hands it over to its own.
@@ -54,8 +59,6 @@ struct RunEvents {
     // A scanner's download has got so far: its port, scans received, the scanner's count (-1 while
     // they arrive).
     std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)> progress;
-    // A device ID read turns to this port.
-    std::function<void(std::int32_t port)> asking;
     // A download's port is told, in port order, after its messages.
     std::function<void(const PortOutcome& outcome)> portTold;
 };
@@ -68,8 +71,7 @@ struct RunResult {
     // A raw device log or the download info log could not be written, or another step failed after
     // the scans it concerned were delivered.
     bool logFailed = false;
-    std::string deviceId;   // a device ID read: the ID found, empty when no scanner answered
-    std::vector<ScannerAnswer> answers; // asking the scanners: what each port asked gave
+    std::vector<ScannerAnswer> answers; // asking the scanners: what each device asked gave, in the order asked
     std::vector<PortOutcome> ports;     // a download: what each port told found, in port order
 };
 
@@ -87,8 +89,8 @@ inline int ExitStatusOf(const RunResult& result)
     return result.logFailed ? kExitLogFailed : kExitOk;
 }
 
-// Makes the driver a run talks to its scanners through, for the run's port devices.
-using DriverFactory = std::function<std::unique_ptr<Csp2Driver>(const TPortDevices& devices)>;
+// Makes the driver a run talks to its scanners through, for the devices of the ports it visits.
+using DriverFactory = std::function<std::unique_ptr<Csp2Driver>(PortResolver devices)>;
 
 // Carries the run out on the calling thread. A download and an import end their messages with the
 // pass summary ("Port, 31, 32-Error:-1", downloads only) and "Manueller Download durchgeführt" or

@@ -4,49 +4,36 @@
 
 namespace barvik {
 
-int PortChoices::FirstFreePort() const
+std::vector<AskedDevice> UnusedUsbAdapters(const std::vector<SerialDevice>& listed, const PortTable& ports)
 {
-    for (int port = 1; port <= kComPortCount; ++port) {
-        const std::string& device = devices[static_cast<std::size_t>(port - 1)];
-        if (!ticked[static_cast<std::size_t>(port - 1)] && (device.empty() || device == DefaultPortDevice(port)))
-            return port;
-    }
-    return 0;
-}
-
-std::vector<int> PortChoices::PortsUsing(const std::string& device) const
-{
-    std::vector<int> ports;
-    for (int port = 1; port <= kComPortCount; ++port)
-        if (IsSameDevice(devices[static_cast<std::size_t>(port - 1)], device))
-            ports.push_back(port);
-    return ports;
-}
-
-std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& listed,
-                                           const std::vector<std::string>& portDevices)
-{
-    std::vector<std::string> unused;
-    for (const SerialDevice& device : listed) {
-        const bool used = std::any_of(portDevices.begin(), portDevices.end(),
-                                      [&device](const std::string& path) { return IsSameDevice(device.path, path); });
-        if (device.IsUsbAdapter() && !used)
-            unused.push_back(device.path);
-    }
+    std::vector<AskedDevice> unused;
+    for (const SerialDevice& device : listed)
+        if (device.IsUsbAdapter() && ports.PortsUsing(device.path).empty())
+            unused.push_back({0, device.path});
     return unused;
 }
 
-RunRequest AskScannersRequest(const std::vector<std::string>& devices, TPortDevices settings, int firstPort)
+std::vector<AskedDevice> TickedDevices(const PortTable& ports)
+{
+    std::vector<AskedDevice> ticked;
+    for (const std::int32_t port : ports.TickedPorts())
+        ticked.push_back({port, ports.PathOf(port)});
+    return ticked;
+}
+
+RunRequest AskScannersRequest(std::vector<AskedDevice> devices, const PortTable& ports)
 {
     RunRequest request;
     request.kind = RunKind::AskScanners;
-    request.settings.devices = std::move(settings);
-    int port = firstPort;
-    for (const std::string& path : devices) {
-        request.settings.ports.push_back(port);
-        request.settings.devices.Set(port++, path);
-    }
+    request.settings.ports = ports;
+    request.asked = std::move(devices);
     return request;
+}
+
+std::string FirstDeviceIdFound(const std::vector<ScannerAnswer>& answers)
+{
+    const auto found = std::find_if(answers.begin(), answers.end(), [](const ScannerAnswer& answer) { return answer.Found(); });
+    return found == answers.end() ? "" : found->deviceId;
 }
 
 } // namespace barvik

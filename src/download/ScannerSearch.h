@@ -2,33 +2,25 @@
 
 #include "download/Run.h"
 #include "platform/SerialDevices.h"
-#include "settings/MainSettings.h"
+#include "settings/PortTable.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 namespace barvik {
 
-// The ports as the settings dialog holds them while the user gives them their devices.
-struct PortChoices {
-    std::array<bool, kComPortCount> ticked{};
-    std::array<std::string, kComPortCount> devices; // of ports 1 to 40
-
-    // The first port that is not ticked and names no device but its default; 0 when there is none.
-    int FirstFreePort() const;
-    // The ports that name the device, in port order.
-    std::vector<int> PortsUsing(const std::string& device) const;
-};
-
 // The USB serial adapters among the listed devices that no port's device is yet, in list order: the
 // ones a search for scanners asks. A ttyS is never asked: it may be the machine's console.
-std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& listed,
-                                           const std::vector<std::string>& portDevices);
+std::vector<AskedDevice> UnusedUsbAdapters(const std::vector<SerialDevice>& listed, const PortTable& ports);
 
-// A run that asks the scanner behind each device for its device ID, all at once; the answers carry
-// the port numbers firstPort, firstPort + 1, ... settings: the ports' devices as the settings give
-// them, for the time a scanner may take to wake.
-RunRequest AskScannersRequest(const std::vector<std::string>& devices, TPortDevices settings = {}, int firstPort = 1);
+// The ticked ports' devices, in port order.
+std::vector<AskedDevice> TickedDevices(const PortTable& ports);
+
+// A run that asks the scanner behind each device for its device ID, all at once. ports: for the time
+// a scanner may take to wake.
+RunRequest AskScannersRequest(std::vector<AskedDevice> devices, const PortTable& ports);
+
+// The device ID of the first scanner found, in the order asked; empty when none was.
+std::string FirstDeviceIdFound(const std::vector<ScannerAnswer>& answers);
 
 } // namespace barvik

@@ -91,7 +91,7 @@ void TSymbolReader::NotifyReadFailure(PortVisit& visit, std::int32_t code) const
 
 std::string TSymbolReader::TellOpenFailure(std::int32_t port, std::int32_t code, PortOutput& output) const
 {
-    std::string text = texts_.OnPort(port, texts_.OpenFailure(Devices.PathOf(port), code));
+    std::string text = texts_.OnPort(port, texts_.OpenFailure(Devices(port).path, code));
     output.Tell(text);
     return text;
 }
@@ -211,7 +211,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
     const auto start = [&](std::size_t i) {
         visits[i].port = StrToIntDef(Ports[i], 0);
         visits[i].outcome.port = visits[i].port;
-        visits[i].outcome.device = Devices.PathOf(visits[i].port);
+        visits[i].outcome.device = Devices(visits[i].port).path;
         visits[i].link = LinkFor(i, connections);
         threads.emplace_back([this, &visit = visits[i]] { VisitPort(visit); });
     };
@@ -505,7 +505,7 @@ std::vector<ScannerAnswer> TSymbolReader::AskScanners()
                 return;
             ScannerAnswer& answer = asked[i].emplace();
             answer.port = StrToIntDef(Ports[i], 0);
-            answer.device = Devices.PathOf(answer.port);
+            answer.device = Devices(answer.port).path;
             answer.code = OpenPort(link, answer.port);
             if (answer.code != 0)
                 return;
@@ -526,21 +526,6 @@ std::vector<ScannerAnswer> TSymbolReader::AskScanners()
         if (answer)
             answers.push_back(std::move(*answer));
     return answers;
-}
-
-void TSymbolReader::ReadFirstDeviceId(std::string& id)
-{
-    id.clear();
-    for (const std::string& entry : Ports) {
-        if (OpenPort(driver_, StrToIntDef(entry, 0)) != 0)
-            continue;
-        WithOpenPort(driver_, [&] {
-            if (driver_.csp2ReadData() >= 0)
-                id = GetDeviceId(driver_);
-        });
-        if (!id.empty())
-            return;
-    }
 }
 
 } // namespace barvik

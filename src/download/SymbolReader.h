@@ -4,12 +4,12 @@
 #include "download/DownloadTexts.h"
 #include "download/PortOutcome.h"
 #include "download/PortOutput.h"
-#include "download/PortSettings.h"
 #include "download/ScannerAnswer.h"
 #include "download/SymbolData.h"
 #include "download/UnclearedScans.h"
 #include "platform/FileWriters.h"
 #include "platform/TextUtils.h"
+#include "settings/PortTable.h"
 #include "translation/Translate.h"
 
 #include <exception>
@@ -57,8 +57,6 @@ public:
     // messages come out in port order, as from one port after another. An error writing the Linear
     // file ends the pass and goes to the caller; the scanners not committed yet keep their scans.
     bool DownloadAllPorts(std::string& summary);
-    // The device ID of the first scanner found on the ports, empty when none; reads and clears nothing.
-    void ReadFirstDeviceId(std::string& id);
     // Asks every port's scanner for its device ID, all at once where the driver allows; reads and
     // clears nothing. The answers in port order. A stop ends the waking of the scanners being asked
     // and leaves out every port that has not answered by then.
@@ -80,7 +78,7 @@ public:
     StringList Ports;
     std::vector<TSymbolData> Records;
     StringList DeviceMapping; // "device ID=person number"
-    TPortDevices Devices;     // the device of each port, as the messages name it
+    PortResolver Devices = PortTable().Resolver(); // the device of each port, as the messages name it
     std::string LinearFileName;
     FileWriters LinearFileWriters; // of the settings file that named it
     std::string DllName;      // kept for the settings; the driver is always the CS1504 serial driver

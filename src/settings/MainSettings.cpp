@@ -26,24 +26,7 @@ std::string ReadSetting(const GlobalText& setting)
     return ReadGlobalString(setting.Section, setting.Key, setting.Default);
 }
 
-bool ReadPortTicked(int port) { return ReadLocalBool(kComPortsSection, PortKey(port), false); }
-
-std::string ReadPortDevice(int port) { return ReadLocalString(kPortDeviceSection, PortKey(port), DefaultPortDevice(port)); }
-
-std::string PeekPortDevice(int port)
-{
-    return ReadOptionalLocalString(kPortDeviceSection, PortKey(port), DefaultPortDevice(port));
-}
-
 int ReadInfoLogDays() { return std::max(0, StrToIntDef(ReadSetting(kInfoLogDays), 0)); }
-
-std::optional<int> ReadWakeUpMilliseconds()
-{
-    const int milliseconds = StrToIntDef(Trim(ReadOptionalLocalString(kPortDeviceSection, kWakeUpTimeKey, "")), 0);
-    if (milliseconds < 1 || milliseconds > kMaxWakeUpMilliseconds)
-        return std::nullopt;
-    return milliseconds;
-}
 
 std::string ReadLinearFileName()
 {

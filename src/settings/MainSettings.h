@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace barvik {
@@ -56,12 +55,6 @@ bool ReadSetting(const LocalFlag& setting);
 std::string ReadSetting(const LocalText& setting);
 std::string ReadSetting(const GlobalText& setting);
 
-bool ReadPortTicked(int port);
-std::string ReadPortDevice(int port);
-// The port's device without writing a missing entry back.
-std::string PeekPortDevice(int port);
-// The wake-up time in milliseconds; none when the setting is missing or out of range.
-std::optional<int> ReadWakeUpMilliseconds();
 std::string ReadLinearFileName();
 // Days to keep the download info logs; 0 keeps them all.
 int ReadInfoLogDays();

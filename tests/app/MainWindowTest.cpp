@@ -582,7 +582,7 @@ private slots:
                  "[Allgemein]\r\nCheckDataAvailable=False\r\n");
         auto window = Window();
         const RunSettings& next = window->NextRunSettings();
-        QCOMPARE(next.ports, (std::vector<std::int32_t>{33, 40}));
+        QCOMPARE(next.ports.TickedPorts(), (std::vector<std::int32_t>{33, 40}));
         QCOMPARE(next.linearFileName, std::string("/daten/L.txt"));
         QVERIFY(!next.checkDataAvailable);
         QCOMPARE(next.deviceMapping, StringList{"1A2003F100B=42"});
@@ -596,7 +596,7 @@ private slots:
         auto window = Window({"automatisch"});
         Finish(*window);
         QCOMPARE(ui_->warnings, (std::vector<std::string>{"Die Setting.Ini konnte nicht gefunden werden."}));
-        QVERIFY(window->NextRunSettings().ports.empty());
+        QVERIFY(window->NextRunSettings().ports.TickedPorts().empty());
         QCOMPARE(window->MessageList, (StringList{"Port", "Kein Gerät gefunden."}));
         QCOMPARE(window->ExitStatus(), kExitSettingsMissing);
     }
@@ -725,7 +725,7 @@ private slots:
         QCOMPARE(PlainCaption(window->btTimer->text()), save ? QStringLiteral("Stop Autom. Download") : QStringLiteral("Start Autom. Download"));
         QCOMPARE(window->btCheckData->isEnabled(), !save);
         QCOMPARE(window->btSetup->isEnabled(), !save);
-        QCOMPARE(window->NextRunSettings().ports, save ? (std::vector<std::int32_t>{31, 32}) : (std::vector<std::int32_t>{31}));
+        QCOMPARE(window->NextRunSettings().ports.TickedPorts(), save ? (std::vector<std::int32_t>{31, 32}) : (std::vector<std::int32_t>{31}));
         if (save) { // the next click on the button switches automatic mode off, as its caption says
             window->btTimerClick();
             QVERIFY(!window->TimerActive);

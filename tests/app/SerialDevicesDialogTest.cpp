@@ -43,14 +43,12 @@ private:
     }
     static DriverFactory Drivers()
     {
-        return [](const TPortDevices& devices) {
-            return std::make_unique<Cs1504SerialDriver>(devices.Resolver(), test::kShortTiming);
-        };
+        return [](PortResolver devices) { return std::make_unique<Cs1504SerialDriver>(std::move(devices), test::kShortTiming); };
     }
-    std::unique_ptr<TfmSerialDevices> DevicesDialog(PortChoices choices, int port)
+    std::unique_ptr<TfmSerialDevices> DevicesDialog(PortTable ports, int port)
     {
         return std::make_unique<TfmSerialDevices>(nullptr, *translator_, DownloadTexts::Translated(*translator_),
-                                                  Drivers(), std::move(choices), TPortDevices(), StringList{}, port);
+                                                  Drivers(), std::move(ports), StringList{}, port);
     }
     // The shipped English language files at hand, and the language chosen.
     void UseLanguage(const QString& language)
@@ -190,8 +188,8 @@ private slots:
         // What is being typed, and what the ports were given, stay.
         QCOMPARE(dialog->cbDevice->currentText(), QStringLiteral("/dev/ttyUS"));
         QCOMPARE(dialog->cbDevice->lineEdit()->cursorPosition(), 5);
-        QCOMPARE(dialog->Choices().devices[30], std::string("/dev/ttyUS"));
-        QCOMPARE(dialog->Choices().devices[31], scannerAdapter_);
+        QCOMPARE(dialog->Ports().PathOf(31), std::string("/dev/ttyUS"));
+        QCOMPARE(dialog->Ports().PathOf(32), scannerAdapter_);
         QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 32"));
 
         std::filesystem::remove(silentAdapter_);
@@ -212,14 +210,15 @@ private slots:
     // port, ticked, in one step.
     void searchFindsTheScannerAndAssignsItToAFreePort()
     {
-        // COM 1 has a device of its own and COM 2 is ticked; COM 3 names only its default: it is free.
+        // COM 1 has a device of its own and COM 2 is ticked, each naming only its default; COM 3 names
+        // only its default, unticked: it is free.
         const std::string unplugged = machine_->Root() + "/dev/ttyUSB7";
-        PortChoices choices;
-        choices.devices[0] = unplugged;
-        choices.ticked[1] = true;
-        choices.devices[1] = machine_->Root() + "/dev/ttyUSB8";
-        choices.devices[2] = DefaultPortDevice(3);
-        auto dialog = DevicesDialog(choices, 1);
+        PortTable ports;
+        ports.SetPath(1, unplugged);
+        ports.Tick(2, true);
+        ports.SetPath(2, DefaultPortDevice(2));
+        ports.SetPath(3, DefaultPortDevice(3));
+        auto dialog = DevicesDialog(ports, 1);
         dialog->show();
         QVERIFY(!dialog->btAssign->isEnabled());
         const QRect assignPlace = dialog->btAssign->geometry();
@@ -235,10 +234,10 @@ private slots:
         QVERIFY(Row(*dialog, scannerAdapter_)->isSelected());
 
         QTest::mouseClick(dialog->btAssign, Qt::LeftButton);
-        QCOMPARE(dialog->Choices().devices[2], scannerAdapter_);
-        QVERIFY(dialog->Choices().ticked[2]);
-        QCOMPARE(dialog->Choices().devices[0], unplugged);
-        QVERIFY(!dialog->Choices().ticked[0]);
+        QCOMPARE(dialog->Ports().PathOf(3), scannerAdapter_);
+        QVERIFY(dialog->Ports().Ticked(3));
+        QCOMPARE(dialog->Ports().PathOf(1), unplugged);
+        QVERIFY(!dialog->Ports().Ticked(1));
         QCOMPARE(dialog->Port(), 3);
         QCOMPARE(dialog->FoundDeviceId(), std::string("1A2003F100B"));
         QCOMPARE(Row(*dialog, scannerAdapter_)->text(TfmSerialDevices::kPortColumn), QStringLiteral("Com 3"));
@@ -262,10 +261,10 @@ private slots:
     // user agrees. (No test here ever agrees, and the port is the fake machine's, which does not exist.)
     void builtInPortIsTestedOnlyWhenTheUserAgrees()
     {
-        PortChoices choices;
+        PortTable ports;
         const std::string builtIn = machine_->Root() + "/dev/ttyS0";
-        choices.devices[1] = builtIn;
-        auto dialog = DevicesDialog(choices, 2);
+        ports.SetPath(2, builtIn);
+        auto dialog = DevicesDialog(ports, 2);
         QStringList questions;
         dialog->ConfirmTest = [&questions](QWidget*, const QString& question) {
             questions << question;
@@ -394,12 +393,12 @@ private slots:
 
     void testTellsWhyADeviceCannotBeReached()
     {
-        PortChoices choices;
-        choices.devices[30] = machine_->Root() + "/dev/ttyUSB7";
-        auto dialog = DevicesDialog(choices, 31);
+        PortTable ports;
+        ports.SetPath(31, machine_->Root() + "/dev/ttyUSB7");
+        auto dialog = DevicesDialog(ports, 31);
         QTest::mouseClick(dialog->btTest, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Asking(), 30000);
-        QCOMPARE(dialog->lbTestResult->text(), "COM31: Das Ger\u00e4t " + QString::fromStdString(choices.devices[30]) +
+        QCOMPARE(dialog->lbTestResult->text(), "COM31: Das Ger\u00e4t " + QString::fromStdString(ports.PathOf(31)) +
                                                    " ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?).");
     }
 

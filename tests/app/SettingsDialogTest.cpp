@@ -14,6 +14,7 @@
 #include "support/ShortTiming.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <sys/stat.h>
 #include <filesystem>
 
@@ -47,8 +48,8 @@ private:
     }
     std::unique_ptr<TfmInidaten> Dialog(Cs1504Timing timing = test::kShortTiming)
     {
-        const DriverFactory drivers = [timing](const TPortDevices& devices) {
-            return std::make_unique<Cs1504SerialDriver>(devices.Resolver(), timing);
+        const DriverFactory drivers = [timing](PortResolver devices) {
+            return std::make_unique<Cs1504SerialDriver>(std::move(devices), timing);
         };
         return std::make_unique<TfmInidaten>(nullptr, *translator_, DownloadTexts::Translated(*translator_), drivers);
     }
@@ -295,8 +296,8 @@ private slots:
         QCOMPARE(Items(dialog->liDeviceMapping), QStringList{"B0B=7"});
     }
 
-    // Three cradles whose scanners stay silent: the dialog keeps answering while it asks them, says
-    // which port it asks, and a second click on the picture ends the read before the next port.
+    // Three cradles whose scanners stay silent: the dialog keeps answering while it asks them all at
+    // once, says that it asks, and a second click on the picture ends the read at once.
     void deviceIdReadKeepsTheDialogLiveAndStopsOnAClick()
     {
         const auto cradles = SilentCradles(3);
@@ -308,22 +309,23 @@ private slots:
         ticker.start();
 
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
-        QTRY_VERIFY(dialog->lbReading->text().startsWith(QStringLiteral("COM33: Ger\u00e4te-ID wird gelesen")));
+        QTRY_VERIFY(dialog->lbReading->text().startsWith(QStringLiteral("Ger\u00e4te-ID wird gelesen")));
         QVERIFY(dialog->lbReading->fontMetrics().horizontalAdvance(dialog->lbReading->text()) <= dialog->lbReading->width());
         QTRY_VERIFY(ticks >= 3);
-        QVERIFY(dialog->Reading()); // the first port's wake-up alone takes longer
+        QVERIFY(dialog->Reading()); // a wake-up alone takes longer
         QVERIFY(!dialog->btDevices->isEnabled()); // its tests would find the ports held
+        QTRY_VERIFY(std::ranges::all_of(cradles, [](const auto& cradle) { return !cradle->ReceivedCommands().empty(); }));
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QVERIFY(!dialog->sbGet->isEnabled()); // until the stopped read has ended
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->Reading(), 30000);
-        QVERIFY(!cradles[0]->ReceivedCommands().empty());
-        QVERIFY(cradles[1]->ReceivedCommands().empty());
-        QVERIFY(cradles[2]->ReceivedCommands().empty());
         QVERIFY(ui_->errors.empty()); // a stopped read is no failure
         QVERIFY(dialog->lbReading->text().isEmpty());
+        QVERIFY(dialog->sbGet->isEnabled());
+        QVERIFY(dialog->btDevices->isEnabled());
     }
 
-    // Abbrechen during a read from a silent cradle returns at once; the dialog closes when the read
-    // has ended, before the next port.
+    // Abbrechen during a read from silent cradles returns at once; the dialog closes when the read
+    // has ended.
     void cancelDuringAReadClosesWithoutWaiting()
     {
         const auto cradles = SilentCradles(2);
@@ -338,18 +340,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
         QVERIFY(!dialog->Reading());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QVERIFY(cradles[1]->ReceivedCommands().empty());
         QVERIFY(ui_->errors.empty());
     }
 
-    // The dialog may go while its read still tells which port it asks: the read ends before the next.
-    void destroyedDuringAReadStopsBeforeTheNextPort()
+    // The dialog may go while its read still wakes the scanners: the read ends with it, and nothing
+    // more is sent to the cradles.
+    void destroyedDuringAReadEndsTheRead()
     {
         const auto cradles = SilentCradles(2);
-        auto dialog = Dialog();
+        auto dialog = Dialog(Cs1504Timing{});
         QTest::mouseClick(dialog->sbGet, Qt::LeftButton);
+        QTRY_VERIFY(std::ranges::all_of(cradles, [](const auto& cradle) { return !cradle->ReceivedCommands().empty(); }));
         dialog.reset();
-        QVERIFY(cradles[1]->ReceivedCommands().empty());
+        std::vector<std::size_t> sent;
+        for (const auto& cradle : cradles)
+            sent.push_back(cradle->ReceivedCommands().size());
+        QTest::qWait(600); // two more interrogates of the wake-up, had it gone on
+        for (std::size_t i = 0; i < cradles.size(); ++i)
+            QCOMPARE(cradles[i]->ReceivedCommands().size(), sent[i]);
     }
 
     void dialogOpenedWithoutSettingsSavesNothing()
@@ -374,6 +382,39 @@ private slots:
         QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("1A2003F100B"));
         QVERIFY(ui_->errors.empty());
         QCOMPARE(scanner_->RemainingScans(), std::size_t(0));
+    }
+
+    // Scanners on COM33 (slow to wake) and COM36, an empty cradle on COM34 and a scanner on an
+    // unticked port: all ticked ports are asked at once, no scan is read, and the first scanner in
+    // port order gives the ID, not the first to answer.
+    void readsTheFirstScannerInPortOrderAskingAllAtOnce()
+    {
+        EmulatorConfig silent;
+        silent.fault = EmulatorFault::NoAnswer;
+        Cs1504Emulator empty(silent);
+        EmulatorConfig slow;
+        slow.deviceId = {0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
+        slow.sleepThroughInterrogates = 1;
+        slow.scans = {EmulatedScan{}};
+        Cs1504Emulator first(slow);
+        EmulatorConfig quick;
+        quick.scans = {EmulatedScan{}};
+        Cs1504Emulator later(quick);
+        Cs1504Emulator unticked(quick);
+        test::WriteBytes(Path("Setting.Ini"), "[Com-Ports]\r\nCom33=True\r\nCom34=True\r\nCom36=True\r\n[Com-Ger\xE4te]\r\n"
+                                              "Com33=" + first.DevicePath() + "\r\nCom34=" + empty.DevicePath() +
+                                              "\r\nCom35=" + unticked.DevicePath() + "\r\nCom36=" + later.DevicePath() + "\r\n");
+        auto dialog = Dialog();
+        ReadDeviceId(*dialog);
+        QVERIFY(ui_->errors.empty());
+        QCOMPARE(dialog->edDeviceID->text(), QStringLiteral("B0B"));
+        QVERIFY(!empty.ReceivedCommands().empty());
+        QCOMPARE(unticked.BytesReceived(), std::size_t(0));
+        for (const Cs1504Emulator* scanner : {&first, &later}) {
+            QCOMPARE(scanner->RemainingScans(), std::size_t(1));
+            for (const std::uint8_t command : scanner->ReceivedCommands())
+                QVERIFY(command == cs1504::kInterrogate || command == cs1504::kPowerDown);
+        }
     }
 
     void noScannerShowsTheErrorBoxAndKeepsTheText()

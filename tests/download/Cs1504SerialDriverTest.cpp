@@ -1,5 +1,5 @@
 #include "download/Cs1504SerialDriver.h"
-#include "download/PortSettings.h"
+#include "settings/PortTable.h"
 #include "emulator/Cs1504Emulator.h"
 #include "platform/DiagnosticLog.h"
 #include "platform/FileHelpers.h"
@@ -63,7 +63,7 @@ protected:
         default: return dir_.Path();
         }
     }
-    Cs1504SerialDriver::PortPathResolver Resolver() const
+    PortResolver Resolver() const
     {
         return [this](int port) { return PathOf(port); };
     }
@@ -427,7 +427,7 @@ TEST_F(SerialDriverTest, WireTraceShowsEveryFrameInTheDiagnosticLog)
 
 // The settings batch of a run reads the devices of the ticked ports; the driver opens them from the
 // table without touching the settings, so the batch stays open for the caller's further writes.
-TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
+TEST(PortTable, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
 {
     test::TempDir dir;
     test::RecordingUserInterface ui;
@@ -435,24 +435,23 @@ TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
     SetProgramFile(dir / "Barvik");
     InitializeSettingsModule();
     Cs1504Emulator emulator(ScannerWith({"7"}));
-    test::WriteBytes(dir / "Setting.Ini", "[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\n");
+    test::WriteBytes(dir / "Setting.Ini", "[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() +
+                                              "\r\n[Com-Ports]\r\nCom33=True\r\nCom34=True\r\n");
     test::WriteBytes(dir / "Barvik.ini", "");
 
-    TPortDevices devices;
     ASSERT_TRUE(OpenSettings());
-    devices.Read(34);
-    devices.Read(33);
+    const PortTable devices = ReadPortTable();
     Cs1504SerialDriver driver(devices.Resolver());
     ASSERT_EQ(driver.csp2Init(34), 0);
     EXPECT_EQ(driver.csp2ReadData(), 1);
     driver.csp2Restore();
-    EXPECT_EQ(driver.csp2Init(35), kPortNoSuchDevice); // not read: no guessed default device
+    EXPECT_EQ(driver.csp2Init(35), kPortNoSuchDevice); // not ticked, not read: no guessed default device
     WriteLocalString("Allgemein", "Sprache", "EN");
     CloseSettings();
 
     EXPECT_EQ(devices.PathOf(33), "/dev/ttyS32");
     const std::string local = test::ReadBytes(dir / "Setting.Ini");
-    EXPECT_TRUE(local.starts_with("[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\nCom33=/dev/ttyS32\r\n"));
+    EXPECT_TRUE(local.starts_with("[Com-Ger\xE4te]\r\nCom34=" + emulator.DevicePath() + "\r\nCom33=/dev/ttyS32\r\n\r\n[")) << local;
     EXPECT_TRUE(local.ends_with("[Allgemein]\r\nSprache=EN\r\n\r\n"));
     EXPECT_TRUE(ui.warnings.empty());
     FinalizeSettingsModule();
@@ -461,7 +460,7 @@ TEST(PortSettings, DevicesAreReadInTheCallersBatchAndHandedToTheDriver)
 
 // [Com-Geräte] Aufwachzeit lets slow scanners take longer to wake; without it the driver's default
 // holds, and the key is not written into the file.
-TEST(PortSettings, WakeUpTimeIsReadWhenPresentAndSound)
+TEST(PortTable, WakeUpTimeIsReadWhenPresentAndSound)
 {
     struct Case { const char* name; const char* entry; std::optional<milliseconds> expected; };
     const Case cases[] = {
@@ -478,12 +477,11 @@ TEST(PortSettings, WakeUpTimeIsReadWhenPresentAndSound)
         SetProgramFile(dir / "Barvik");
         InitializeSettingsModule();
         const std::string nowhere = dir / "no-such-device";
-        const std::string local = "[Com-Ger\xE4te]\r\nCom31=" + nowhere + "\r\n" + c.entry;
+        const std::string local = "[Com-Ports]\r\nCom31=True\r\n[Com-Ger\xE4te]\r\nCom31=" + nowhere + "\r\n" + c.entry;
         test::WriteBytes(dir / "Setting.Ini", local);
         test::WriteBytes(dir / "Barvik.ini", "");
-        TPortDevices devices;
         ASSERT_TRUE(OpenSettings());
-        devices.Read(31);
+        const PortTable devices = ReadPortTable();
         CloseSettings();
         const PortDevice device = devices.Resolver()(31);
         EXPECT_EQ(device.path, nowhere) << c.name;

@@ -68,8 +68,8 @@ TEST_F(PortOutcomeTest, EachPortToldSaysWhatItsCradleHeld)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::int32_t port = static_cast<std::int32_t>(i + 1);
         driver.scanners[port] = rows[i].scanner;
-        request.settings.ports.push_back(port);
-        request.settings.devices.Set(port, "/nirgends/" + std::to_string(port));
+        request.settings.ports.Tick(port, true);
+        request.settings.ports.SetPath(port, "/nirgends/" + std::to_string(port));
         rows[i].expected.device = "/nirgends/" + std::to_string(port);
         if (rows[i].expected.cradle != Cradle::Empty && !rows[i].expected.clockDrift && rows[i].expected.read)
             rows[i].expected.clockDrift = 0;
@@ -116,7 +116,7 @@ TEST_F(PortOutcomeTest, FailureAfterTheCommitMarksThePortFailed)
     RunRequest request;
     request.settings.linearFileName = LinearFile();
     request.settings.deviceMapping = {"B0B=7"};
-    request.settings.ports = {1};
+    request.settings.ports.Tick(1, true);
     tTranslate translator(false);
     const RunResult result = PerformRun(request, test::ForwardingTo(driver), DownloadTexts::Translated(translator), {});
 

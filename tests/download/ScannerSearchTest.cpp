@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace barvik {
 namespace {
@@ -34,9 +35,9 @@ public:
 
     DriverFactory Factory()
     {
-        return [this](const TPortDevices& devices) {
+        return [this](PortResolver devices) {
             return std::make_unique<Cs1504SerialDriver>(
-                [this, resolve = devices.Resolver()](int port) {
+                [this, resolve = std::move(devices)](int port) {
                     PortDevice device = resolve(port);
                     std::unique_lock lock(mutex_);
                     opened_.insert(device.path);
@@ -79,6 +80,23 @@ DownloadTexts GermanTexts()
     return DownloadTexts::Translated(translator);
 }
 
+// Devices that no port uses.
+std::vector<AskedDevice> Unported(const std::vector<std::string>& paths)
+{
+    std::vector<AskedDevice> devices;
+    for (const std::string& path : paths)
+        devices.push_back({0, path});
+    return devices;
+}
+
+std::vector<std::string> Paths(const std::vector<AskedDevice>& devices)
+{
+    std::vector<std::string> paths;
+    for (const AskedDevice& device : devices)
+        paths.push_back(device.path);
+    return paths;
+}
+
 // A machine with a scanner on a USB adapter, a silent adapter, an adapter another program holds,
 // an adapter a port already uses and a UART, each of the last three with a scanner that would answer.
 TEST(ScannerSearchTest, asksOnlyTheFreeUsbAdaptersAllAtOnceAndFindsTheScanner)
@@ -99,22 +117,28 @@ TEST(ScannerSearchTest, asksOnlyTheFreeUsbAdaptersAllAtOnceAndFindsTheScanner)
     tree.AddUart("ttyS0", 4, console.TerminalPath());
     test::LockHolder otherProgram(held.TerminalPath(), test::LockHolder::Kind::SerialDevice);
 
-    // The port names the adapter by its kernel name, the list by its lasting name: the same device.
-    const std::vector<std::string> asked =
-        UnusedUsbAdapters(ListSerialDevices(tree.Root()), {tree.Root() + "/dev/ttyUSB2", tree.Root() + "/dev/ttyS0"});
-    ASSERT_EQ(asked, (std::vector<std::string>{found, quiet, busy}));
+    // The port names the adapter by its kernel name, the list by its lasting name: the same device. An
+    // unticked port's device is in use all the same.
+    PortTable ports;
+    ports.SetPath(4, tree.Root() + "/dev/ttyUSB2");
+    ports.SetPath(1, tree.Root() + "/dev/ttyS0");
+    ports.Tick(1, true);
+    const std::vector<AskedDevice> asked = UnusedUsbAdapters(ListSerialDevices(tree.Root()), ports);
+    ASSERT_EQ(Paths(asked), (std::vector<std::string>{found, quiet, busy}));
 
     RecordingDrivers drivers(asked.size());
-    const RunResult result = PerformRun(AskScannersRequest(asked), drivers.Factory(), GermanTexts(), {});
+    const RunResult result = PerformRun(AskScannersRequest(asked, ports), drivers.Factory(), GermanTexts(), {});
 
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.answers.size(), 3u);
+    for (const ScannerAnswer& answer : result.answers)
+        EXPECT_EQ(answer.port, 0) << answer.device; // an adapter no port uses stands for no port
     EXPECT_EQ(result.answers[0].device, found);
     EXPECT_EQ(result.answers[0].code, 0);
     EXPECT_EQ(result.answers[0].deviceId, "1A2003F100B");
     EXPECT_EQ(result.answers[1].code, kScannerNoAnswer);
     EXPECT_EQ(result.answers[2].code, kPortBusy);
-    EXPECT_EQ(drivers.Opened(), (std::set<std::string>(asked.begin(), asked.end())));
+    EXPECT_EQ(drivers.Opened(), (std::set<std::string>{found, quiet, busy}));
     EXPECT_TRUE(drivers.AllAtOnce());
     for (const Cs1504Emulator* untouched : {&held, &assigned, &console})
         EXPECT_EQ(untouched->BytesReceived(), 0u);
@@ -123,13 +147,43 @@ TEST(ScannerSearchTest, asksOnlyTheFreeUsbAdaptersAllAtOnceAndFindsTheScanner)
         EXPECT_TRUE(command == cs1504::kInterrogate || command == cs1504::kPowerDown) << int(command);
 }
 
+// The settings dialog's picture: the ticked ports are asked all at once, each answer names its port,
+// and the first scanner in port order gives the ID, whichever answered first.
+TEST(ScannerSearchTest, theTickedPortsAreAskedAllAtOnceAndTheFirstInPortOrderGivesTheId)
+{
+    test::SilentTerminal empty;
+    Cs1504Emulator second(Scanner({0, 0, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B}));
+    Cs1504Emulator third(Scanner({0, 0, 0, 0, 0, 0, 0x0C, 0x0C}));
+    Cs1504Emulator unticked(Scanner({0, 0, 0, 0, 0, 0, 0x0D, 0x0D}));
+    PortTable ports;
+    for (const auto& [port, path, ticked] : {std::tuple{38, third.TerminalPath(), true}, {33, empty.Path(), true},
+                                             {35, second.TerminalPath(), true}, {34, unticked.TerminalPath(), false}}) {
+        ports.SetPath(port, path);
+        ports.Tick(port, ticked);
+    }
+    RecordingDrivers drivers(3);
+    const RunResult result = PerformRun(AskScannersRequest(TickedDevices(ports), ports), drivers.Factory(), GermanTexts(), {});
+
+    ASSERT_EQ(result.error, "");
+    std::vector<std::int32_t> answered;
+    for (const ScannerAnswer& answer : result.answers) {
+        answered.push_back(answer.port);
+        EXPECT_EQ(answer.device, ports.PathOf(answer.port));
+    }
+    EXPECT_EQ(answered, (std::vector<std::int32_t>{33, 35, 38}));
+    EXPECT_TRUE(drivers.AllAtOnce());
+    EXPECT_EQ(unticked.BytesReceived(), 0u);
+    EXPECT_EQ(FirstDeviceIdFound(result.answers), "1A2003F100B");
+    EXPECT_EQ(FirstDeviceIdFound({}), "");
+}
+
 TEST(ScannerSearchTest, aStopBeforeTheSearchAsksNothing)
 {
     Cs1504Emulator scanner(Scanner({0, 0, 0, 0, 0, 0, 0x0B, 0x0B}));
     std::stop_source stop;
     stop.request_stop();
     RecordingDrivers drivers(1);
-    RunRequest request = AskScannersRequest({scanner.TerminalPath()});
+    RunRequest request = AskScannersRequest(Unported({scanner.TerminalPath()}), {});
     request.stop = stop.get_token();
     const RunResult result = PerformRun(request, drivers.Factory(), GermanTexts(), {});
     EXPECT_TRUE(result.answers.empty());
@@ -149,7 +203,7 @@ TEST(ScannerSearchTest, aStopDuringTheSearchEndsTheWakingOfEveryCradle)
     patient.wakeUpTime = std::chrono::seconds(60);
     RecordingDrivers drivers(2, patient);
     std::stop_source stop;
-    RunRequest request = AskScannersRequest({first.TerminalPath(), second.TerminalPath()});
+    RunRequest request = AskScannersRequest(Unported({first.TerminalPath(), second.TerminalPath()}), {});
     request.stop = stop.get_token();
     std::jthread stopper([&] {
         drivers.WaitUntilAllOpened();
@@ -200,7 +254,7 @@ TEST(ScannerSearchTest, theSerialDriverGivesTheCodesOfEachWayOfFailing)
     test::LockHolder otherProgram(held.TerminalPath(), test::LockHolder::Kind::SerialDevice);
     const std::vector<std::string> devices{"/nonexistent/ttyUSB9", "/tmp", silent.Path(), held.TerminalPath()};
     RecordingDrivers drivers(devices.size());
-    const RunResult result = PerformRun(AskScannersRequest(devices), drivers.Factory(), GermanTexts(), {});
+    const RunResult result = PerformRun(AskScannersRequest(Unported(devices), {}), drivers.Factory(), GermanTexts(), {});
     std::vector<std::int32_t> codes;
     for (const ScannerAnswer& answer : result.answers)
         codes.push_back(answer.code);

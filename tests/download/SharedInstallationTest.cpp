@@ -144,9 +144,9 @@ Outcome RunDownload(const Installation& setup)
     test::ScriptedDriver scripted;
     scripted.parallel = true;
     scripted.scanners[kPort] = setup.scanner;
-    const DriverFactory drivers = [&](const TPortDevices& devices) -> std::unique_ptr<Csp2Driver> {
+    const DriverFactory drivers = [&](PortResolver devices) -> std::unique_ptr<Csp2Driver> {
         if (setup.serialDriver)
-            return std::make_unique<Cs1504SerialDriver>(devices.Resolver());
+            return std::make_unique<Cs1504SerialDriver>(std::move(devices));
         return scripted.NewConnection();
     };
     const auto run = [&](RunKind kind) {

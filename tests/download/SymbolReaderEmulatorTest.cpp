@@ -59,7 +59,9 @@ protected:
 TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
 {
     auto reader = MakeReader(driver_, {"1", "2", "3", "9"});
-    reader->Devices.Set(9, "/nonexistent/ttyS9");
+    PortTable devices;
+    devices.SetPath(9, "/nonexistent/ttyS9");
+    reader->Devices = devices.Resolver();
     const std::string missing =
         "COM9: Das Gerät /nonexistent/ttyS9 ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?).";
     std::string summary;

@@ -577,7 +577,9 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     driver.scanners[3].initResult = -1;
     driver.scanners[4].setTimeResult = kScannerNoAnswer; // an empty cradle: no device ID
     auto reader = MakeReader(driver, {"1", "2", "3", "4"});
-    reader->Devices.Set(3, "/dev/ttyUSB3");
+    PortTable devices;
+    devices.SetPath(3, "/dev/ttyUSB3");
+    reader->Devices = devices.Resolver();
     reader->SetAllClocks();
     const StringList setClock{"csp2GetTime", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"};
     StringList expected{"csp2Init(1)"};
@@ -599,25 +601,6 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     messages.clear();
     reader->ClearPorts();
     reader->SetAllClocks();
-    EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(SymbolReaderTest, ReadFirstDeviceId)
-{
-    ScriptedDriver driver;
-    driver.scanners[1].initResult = -1;
-    driver.scanners[2] = MappedScanner({"1"});
-    driver.scanners[2].readResult = -11;
-    driver.scanners[3] = MappedScanner({"1"});
-    driver.scanners[4] = MappedScanner({"1"});
-    auto reader = MakeReader(driver, {"1", "2", "3", "4"});
-    std::string id = "stale";
-    reader->ReadFirstDeviceId(id);
-    EXPECT_EQ(id, "1A2003F100B");
-    EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2Init(2)", "csp2ReadData", "csp2Restore", "csp2Init(3)",
-                                        "csp2ReadData", "csp2GetDeviceId", "csp2Restore"}));
-    EXPECT_FALSE(driver.scanners[3].cleared);
-    EXPECT_TRUE(reader->Records.empty());
     EXPECT_TRUE(messages.empty());
 }
 

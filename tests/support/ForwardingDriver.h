@@ -39,7 +39,7 @@ private:
 // A factory for runs that all talk to the test's driver.
 inline DriverFactory ForwardingTo(Csp2Driver& target)
 {
-    return [&target](const TPortDevices&) { return std::make_unique<ForwardingDriver>(target); };
+    return [&target](const PortResolver&) { return std::make_unique<ForwardingDriver>(target); };
 }
 
 } // namespace barvik::test
