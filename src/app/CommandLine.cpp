@@ -5,12 +5,13 @@
 #include "platform/ProgramPaths.h"
 #include "platform/TerminationRequest.h"
 #include "platform/TextCompare.h"
-#include "platform/UserInterface.h"
 #include "platform/Error.h"
+#include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/MemIniFile.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StartSettings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,34 +155,33 @@ std::string NoDisplayText(const std::string& name, bool english)
 
 namespace {
 
-// A run without a window, as the one-shot modes make it: the messages on standard output, boxes on
-// standard error, the download info log and the data directory tidied after it.
+// A run without a window, as the one-shot modes make it: the settings read as the window reads them
+// at its start, the messages on standard output, boxes on standard error, the download info log and
+// the data directory tidied after it.
 int RunWithoutWindow(RunKind kind, const std::string& directory, const DriverFactory& drivers)
 {
     tTranslate translator(false);
     RunRequest request;
     request.kind = kind;
     request.importDirectory = directory;
-    int infoLogDays = 0;
+    RunEnd end;
+    StartSettings start;
     const bool settingsFound = OpenSettings();
+    end.SettingsFound(settingsFound);
     if (settingsFound) {
-        translator.SetLanguage(ReadSetting(kLanguage), false);
+        start = ReadStartSettings();
+        translator.SetLanguage(start.language, false);
         request.settings = ReadRunSettings();
-        infoLogDays = ReadInfoLogDays();
         CloseSettings();
     } else if (kind == RunKind::Import) {
-        return kExitSettingsMissing;
+        return end.ExitStatus();
     }
     RunEvents events;
     events.message = [](const std::string& text) { std::cout << text << std::endl; };
     RunResult result = PerformRun(request, drivers, DownloadTexts::Translated(translator), events);
     translator.SaveNewTexts();
-    if (!result.error.empty()) {
-        CurrentUserInterface().ShowError(result.error);
-        return kExitRunFailed;
-    }
-    SaveRunLog(result, infoLogDays, true);
-    return settingsFound ? ExitStatusOf(result) : kExitSettingsMissing;
+    end.Ended(kind, result, start.infoLogDays, true);
+    return end.ExitStatus();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "download/Run.h"
 
 #include "download/DeviceMapping.h"
-#include "download/DownloadInfoLog.h"
+#include "download/LinearFile.h"
+#include "download/RawFileImport.h"
+#include "download/ScannerClocks.h"
+#include "download/ScannerSearch.h"
 #include "download/SymbolReader.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
@@ -21,40 +24,68 @@ RunSettings ReadRunSettings()
     settings.linearFileWriters = LocalSettingsWriters();
     settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
     ReadDeviceMapping(settings.deviceMapping);
-    ReadSetting(kDriverLibrary); // kept in the settings, as it always was; the driver is always the serial one
     return settings;
 }
 
 namespace {
 
-void Download(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts)
+// The Linear file is opened after every pass that found a scanner, also without a scan, so that one
+// that cannot be used is told at once rather than at the first scan.
+void Download(Csp2Driver& driver, const RunRequest& request, const DownloadTexts& texts, const RunEvents& events,
+              RunResult& result)
 {
+    TSymbolReader pass(driver, request.settings, texts, request.stop, events);
     std::string summary;
-    result.found = reader.DownloadAllPorts(summary);
+    result.found = pass.DownloadAllPorts(summary);
+    result.logFailed = pass.LogFailed();
     if (result.found)
-        reader.WriteLinearFile();
-    reader.OnMessage(summary);
-    reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
+        AppendLinearLines(request.settings.linearFileName, request.settings.linearFileWriters, {}, texts, events.message);
+    events.message(summary);
+    events.message(result.found ? texts.manualDone : texts.noDevice);
 }
 
-void Import(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts, const std::string& directory)
+void Import(const RunRequest& request, const DownloadTexts& texts, const RunEvents& events, RunResult& result)
 {
-    result.found = reader.ImportFromDirectory(directory);
-    reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
+    result.found = ImportFromDirectory(request.settings, texts, request.importDirectory, events.message);
+    events.message(result.found ? texts.manualDone : texts.noDevice);
 }
 
 // The ports are asked one after another, so that the first scanner in port order gives the ID.
-void ReadDeviceId(TSymbolReader& reader, RunResult& result, const RunRequest& request, const RunEvents& events)
+void ReadDeviceId(Csp2Driver& driver, const RunRequest& request, const DownloadTexts& texts, const RunEvents& events,
+                  RunResult& result)
 {
     for (const std::int32_t port : request.settings.ports) {
         if (request.stop.stop_requested())
             return;
         if (events.asking)
             events.asking(port);
-        reader.Ports = {std::to_string(port)};
-        reader.ReadFirstDeviceId(result.deviceId);
+        RunSettings onePort = request.settings;
+        onePort.ports = {port};
+        TSymbolReader(driver, std::move(onePort), texts, request.stop, events).ReadFirstDeviceId(result.deviceId);
         if (!result.deviceId.empty())
             return;
+    }
+}
+
+void Perform(Csp2Driver& driver, const RunRequest& request, const DownloadTexts& texts, const RunEvents& events,
+             RunResult& result)
+{
+    switch (request.kind) {
+    case RunKind::Download:
+        Download(driver, request, texts, events, result);
+        break;
+    case RunKind::SetClocks:
+        result.logFailed = SetAllClocks(driver, request.settings, texts, request.stop, events.message);
+        break;
+    case RunKind::Import:
+        Import(request, texts, events, result);
+        break;
+    case RunKind::ReadDeviceId:
+        ReadDeviceId(driver, request, texts, events, result);
+        break;
+    case RunKind::AskScanners:
+        result.answers = AskScanners(driver, request.settings, request.stop);
+        break;
     }
 }
 
@@ -64,46 +95,21 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
                      const RunEvents& events)
 {
     RunResult result;
+    // Every message and port outcome goes into the result as well as to the caller's events.
+    RunEvents told = events;
+    told.message = [&result, &events](const std::string& text) {
+        result.messages.push_back(text);
+        if (events.message)
+            events.message(text);
+    };
+    told.portTold = [&result, &events](const PortOutcome& outcome) {
+        result.ports.push_back(outcome);
+        if (events.portTold)
+            events.portTold(outcome);
+    };
     try {
         const std::unique_ptr<Csp2Driver> driver = drivers(request.settings.devices);
-        TSymbolReader reader(*driver, texts);
-        for (const std::int32_t port : request.settings.ports)
-            reader.AddPort(port);
-        reader.LinearFileName = request.settings.linearFileName;
-        reader.LinearFileWriters = request.settings.linearFileWriters;
-        reader.DeviceMapping = request.settings.deviceMapping;
-        reader.Devices = request.settings.devices;
-        reader.CheckDataAvailable = request.settings.checkDataAvailable;
-        reader.Stop = request.stop;
-        reader.OnMessage = [&result, &events](const std::string& text) {
-            result.messages.push_back(text);
-            if (events.message)
-                events.message(text);
-        };
-        reader.OnProgress = events.progress;
-        reader.OnPortTold = [&result, &events](const PortOutcome& outcome) {
-            result.ports.push_back(outcome);
-            if (events.portTold)
-                events.portTold(outcome);
-        };
-        switch (request.kind) {
-        case RunKind::Download:
-            Download(reader, result, texts);
-            break;
-        case RunKind::SetClocks:
-            reader.SetAllClocks();
-            break;
-        case RunKind::Import:
-            Import(reader, result, texts, request.importDirectory);
-            break;
-        case RunKind::ReadDeviceId:
-            ReadDeviceId(reader, result, request, events);
-            break;
-        case RunKind::AskScanners:
-            result.answers = reader.AskScanners();
-            break;
-        }
-        result.logFailed = reader.LogFailed;
+        Perform(*driver, request, texts, told, result);
     } catch (const std::exception& e) {
         result.error = e.what();
     }
@@ -127,15 +133,6 @@ void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers,
         worker.Start(std::move(job), std::move(end));
     else
         worker.StartHere(job, std::move(end));
-}
-
-void SaveRunLog(RunResult& result, int infoLogDays, bool tidy)
-{
-    const DateTimeParts now = NowParts();
-    if (!SaveDownloadInfoLog(result.messages, now))
-        result.logFailed = true;
-    if (tidy)
-        TidyProgramDirectory(infoLogDays, now);
 }
 
 } // namespace barvik

@@ -18,8 +18,9 @@
 
 namespace barvik {
 
-// Everything a run needs of the settings, taken when it starts: what the user changes meanwhile (in
-// the settings dialog, in the files) reaches the next run, never the running one.
+// Everything a run needs of the settings files, taken when it starts (its texts come beside it,
+// translated): what the user changes meanwhile (in the settings dialog, in the files) reaches the
+// next run, never the running one. No part of a run reads the settings files itself.
 struct RunSettings {
     std::vector<std::int32_t> ports; // the ticked COM ports, in port order
     TPortDevices devices;            // the serial device of each ticked port
@@ -45,7 +46,7 @@ struct RunRequest {
     RunKind kind = RunKind::Download;
     RunSettings settings;
     std::string importDirectory; // of an import
-    std::stop_token stop;        // ends a pass after the port it is on, a device ID read before the next port
+    std::stop_token stop;        // ends a pass or a device ID read before the next port
 };
 
 // What a run tells while it goes on, from the run's threads: its owner hands it over to its own.
@@ -73,20 +74,6 @@ struct RunResult {
     std::vector<PortOutcome> ports;     // a download: what each port told found, in port order
 };
 
-// Exit statuses of the one-shot modes "automatisch" and "importieren".
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRunFailed = 1;        // an error ended the download or import
-inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
-inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
-inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log or a later step failed
-
-inline int ExitStatusOf(const RunResult& result)
-{
-    if (!result.error.empty())
-        return kExitRunFailed;
-    return result.logFailed ? kExitLogFailed : kExitOk;
-}
-
 // Makes the driver a run talks to its scanners through, for the run's port devices.
 using DriverFactory = std::function<std::unique_ptr<Csp2Driver>(const TPortDevices& devices)>;
 
@@ -100,9 +87,5 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
 // whose error also holds one that escaped the run.
 void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers, DownloadTexts texts, RunEvents events,
               std::function<void(RunResult& result)> ended);
-
-// After a download or an import: writes its download info log from the messages (one that cannot be
-// written is a warning and sets logFailed) and, when tidy is set, tidies the data directory.
-void SaveRunLog(RunResult& result, int infoLogDays, bool tidy);
 
 } // namespace barvik
