@@ -386,6 +386,32 @@ std::vector<ImportSource> OpenEveryFile(const std::string& dir, const StringList
          std::to_string(earlier.lines)}));
 }
 
+// What an import took of one file: its lines, and the person of the last.
+struct FileTaken {
+    std::int32_t person = 0;
+    std::int32_t lines = 0;
+};
+
+// Takes the lines of the import file from the position on into the output, committing what fills a
+// piece; the file must be as it was when the import began.
+FileTaken ImportFile(const std::string& path, const FileStamp& stamp, ImportPosition from, std::size_t readPiece,
+                     TImportLineParser& parser, ImportOutput& output, std::string& buffer)
+{
+    ReadableFile file = OpenImportFile(path);
+    CheckUnchanged(file, stamp);
+    FileTaken taken;
+    ForEachLineOfFile(file, stamp, from.offset, readPiece, buffer, [&](std::string_view line, std::uint64_t offset) {
+        const std::optional<ImportRecord> record = parser.Parse(line);
+        if (!record)
+            return;
+        taken.person = record->person;
+        ++taken.lines;
+        output.Add(*record, {from.file, offset});
+        output.Commit();
+    });
+    return taken;
+}
+
 } // namespace
 
 // Every file is opened once before anything is written, so that a file that cannot be read ends the
@@ -431,25 +457,13 @@ bool ImportFromDirectory(const RunSettings& settings, const DownloadTexts& texts
         TImportLineParser parser(settings.deviceMapping);
         std::string buffer;
         for (std::size_t index = start.file; index < names.size(); ++index) {
-            ReadableFile file = OpenImportFile(dir + names[index]);
-            const FileStamp& stamp = journal.sources[index].stamp;
-            CheckUnchanged(file, stamp);
-            std::int32_t person = 0;
-            std::int32_t taken = 0;
-            const std::uint64_t from = index == start.file ? start.offset : 0;
-            ForEachLineOfFile(file, stamp, from, pieces.read, buffer, [&](std::string_view line, std::uint64_t offset) {
-                const std::optional<ImportRecord> record = parser.Parse(line);
-                if (!record)
-                    return;
-                person = record->person;
-                ++taken;
-                output->Add(*record, {index, offset});
-                output->Commit();
-            });
+            const ImportPosition from{index, index == start.file ? start.offset : 0};
+            const FileTaken taken =
+                ImportFile(dir + names[index], journal.sources[index].stamp, from, pieces.read, parser, *output, buffer);
             // The message names the person of the last line taken, as the clerk knows it from downloads.
-            if (person > 0 && taken > 0)
-                tell(FormatText(texts.loaded, {std::to_string(person), std::to_string(taken)}));
-            found = found || taken > 0;
+            if (taken.person > 0 && taken.lines > 0)
+                tell(FormatText(texts.loaded, {std::to_string(taken.person), std::to_string(taken.lines)}));
+            found = found || taken.lines > 0;
         }
         output->Finish({names.size(), 0});
         if (output->LinesWritten() == 0)

@@ -2,7 +2,7 @@
 
 #include "download/DeviceMapping.h"
 #include "download/DownloadTexts.h"
-#include "download/Run.h"
+#include "download/RunSettings.h"
 #include "platform/DateTime.h"
 #include "platform/TextUtils.h"
 

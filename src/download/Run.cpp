@@ -1,10 +1,10 @@
 #include "download/Run.h"
 
+#include "download/AskScanners.h"
 #include "download/DeviceMapping.h"
 #include "download/LinearFile.h"
 #include "download/RawFileImport.h"
 #include "download/ScannerClocks.h"
-#include "download/ScannerSearch.h"
 #include "download/SymbolReader.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"

@@ -3,7 +3,8 @@
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
 #include "download/PortOutcome.h"
-#include "download/PortSettings.h"
+#include "download/RunEvents.h"
+#include "download/RunSettings.h"
 #include "download/ScannerAnswer.h"
 #include "platform/BackgroundRun.h"
 #include "platform/FileWriters.h"
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace barvik {
-
-// Everything a run needs of the settings files, taken when it starts (its texts come beside it,
-// translated): what the user changes meanwhile (in the settings dialog, in the files) reaches the
-// next run, never the running one. No part of a run reads the settings files itself.
-struct RunSettings {
-    std::vector<std::int32_t> ports; // the ticked COM ports, in port order
-    TPortDevices devices;            // the serial device of each ticked port
-    std::string linearFileName;
-    FileWriters linearFileWriters;   // who can change the settings file that names it
-    StringList deviceMapping;        // "device ID=person number"
-    bool checkDataAvailable = true;
-};
 
 // Inside a settings batch: the ticked ports with their devices, the Linear file, the data check and
 // the device mapping. Like every read of the batch it writes missing keys back with their defaults.
@@ -47,18 +36,6 @@ struct RunRequest {
     RunSettings settings;
     std::string importDirectory; // of an import
     std::stop_token stop;        // ends a pass or a device ID read before the next port
-};
-
-// What a run tells while it goes on, from the run's threads: its owner hands it over to its own.
-struct RunEvents {
-    std::function<void(const std::string& text)> message;
-    // A scanner's download has got so far: its port, scans received, the scanner's count (-1 while
-    // they arrive).
-    std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)> progress;
-    // A device ID read turns to this port.
-    std::function<void(std::int32_t port)> asking;
-    // A download's port is told, in port order, after its messages.
-    std::function<void(const PortOutcome& outcome)> portTold;
 };
 
 // How a run ended. Whoever shows it writes nothing that a run without a window would not write.

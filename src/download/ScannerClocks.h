@@ -1,6 +1,8 @@
 #pragma once
 
-#include "download/Run.h"
+#include "download/Csp2Driver.h"
+#include "download/DownloadTexts.h"
+#include "download/RunSettings.h"
 
 #include <functional>
 #include <stop_token>

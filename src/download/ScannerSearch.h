@@ -31,9 +31,4 @@ std::vector<std::string> UnusedUsbAdapters(const std::vector<SerialDevice>& list
 // them, for the time a scanner may take to wake.
 RunRequest AskScannersRequest(const std::vector<std::string>& devices, TPortDevices settings = {}, int firstPort = 1);
 
-// Asks the scanner on every ticked port for its device ID, all at once where the driver allows;
-// reads and clears nothing. The answers in port order. A stop ends the waking of the scanners being
-// asked and leaves out every port that has not answered by then.
-std::vector<ScannerAnswer> AskScanners(Csp2Driver& driver, const RunSettings& settings, std::stop_token stop);
-
 } // namespace barvik

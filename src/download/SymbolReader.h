@@ -5,7 +5,8 @@
 #include "download/PortOutcome.h"
 #include "download/PortOutput.h"
 #include "download/RawLog.h"
-#include "download/Run.h"
+#include "download/RunEvents.h"
+#include "download/RunSettings.h"
 #include "download/SymbolData.h"
 #include "download/UnclearedScans.h"
 
