@@ -180,6 +180,35 @@ TEST_F(SymbolReaderTest, FailedLinearWriteKeepsTheScansOnTheScanner)
     EXPECT_FALSE(DirectoryExists(dir_ / "Log")); // the raw log lines come when the scans are taken
 }
 
+// A driver that holds one port serves the next port only once the port before it is cleared, has its
+// clock set and is closed, however long that takes: the two ports' calls do not mix, and each
+// scanner gets its own clear and clock.
+TEST_F(SymbolReaderTest, OnePortDriverServesTheNextPortOnlyOnceThePortBeforeIsClosed)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"1"});
+    driver.scanners[2] = MappedScanner({"2"});
+    driver.onCall = [](std::int32_t port, const std::string& call) {
+        if (port == 1 && call == "csp2ClearData")
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    std::string summary;
+    ASSERT_TRUE(MakeReader(driver, {1, 2})->DownloadAllPorts(summary));
+    StringList onePort{"csp2WakeUp",        "csp2DataAvailable", "csp2ReadData",    "csp2GetDeviceId",
+                       "csp2GetStatus",     "csp2GetPacket(0)",  "csp2TimeStamp2Str", "csp2ClearData",
+                       "csp2GetTime",       "csp2SetTime",       "csp2GetDeviceId", "csp2GetStatus",
+                       "csp2Restore"};
+    StringList expected{"csp2Init(1)"};
+    expected.insert(expected.end(), onePort.begin(), onePort.end());
+    expected.push_back("csp2Init(2)");
+    expected.insert(expected.end(), onePort.begin(), onePort.end());
+    EXPECT_EQ(driver.calls, expected);
+    for (const std::int32_t port : {1, 2}) {
+        EXPECT_TRUE(driver.scanners[port].cleared) << port;
+        EXPECT_FALSE(driver.scanners[port].timeSet.empty()) << port;
+    }
+}
+
 TEST_F(SymbolReaderTest, PortSummaryAndPortsThatDoNotOpen)
 {
     ScriptedDriver driver;
