@@ -194,33 +194,39 @@ TEST_F(ParallelProbeTest, StopLeavesEveryScannerUntouchedOrWrittenAndCleared)
               std::count_if(driver.calls.begin(), driver.calls.end(), [](const std::string& c) { return c.starts_with("csp2Init"); }));
 }
 
-// A port's messages reach the memo once it and the ports before it are finished, not only when the
-// whole pass is: the second scanner's clock waits for the first scanner's message.
+// A port's messages reach the memo as soon as it and the ports before it are finished, not only when
+// the whole pass is: the second scanner's clock, or even its read, waits for the first scanner's
+// message.
 TEST_F(ParallelProbeTest, MessagesArriveWhileLaterPortsAreStillBusy)
 {
-    ScriptedDriver driver;
-    driver.parallel = true;
-    SetUpScanners(driver);
-    driver.scanners[35] = driver.scanners[33];
-    std::mutex mutex;
-    std::condition_variable told;
-    events_.message = [&](const std::string& text) {
-        const std::lock_guard lock(mutex);
-        messages.push_back(text);
-        told.notify_all();
-    };
-    auto reader = MakeReader(driver, {33, 35});
-    bool firstToldInTime = false;
-    driver.onCall = [&](std::int32_t port, const std::string& call) {
-        if (port != 35 || call != "csp2SetTime")
-            return;
-        std::unique_lock lock(mutex);
-        firstToldInTime = told.wait_for(lock, std::chrono::seconds(20), [&] { return !messages.empty(); });
-    };
-    std::string summary;
-    ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_TRUE(firstToldInTime);
-    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Person 42: 2 Barcodes erfolgreich geladen."}));
+    for (const std::string held : {"csp2SetTime", "csp2ReadData"}) {
+        SCOPED_TRACE(held);
+        messages.clear();
+        ScriptedDriver driver;
+        driver.parallel = true;
+        SetUpScanners(driver);
+        driver.scanners[35] = driver.scanners[33];
+        std::mutex mutex;
+        std::condition_variable told;
+        events_.message = [&](const std::string& text) {
+            const std::lock_guard lock(mutex);
+            messages.push_back(text);
+            told.notify_all();
+        };
+        bool firstToldInTime = false;
+        driver.onCall = [&](std::int32_t port, const std::string& call) {
+            if (port != 35 || call != held)
+                return;
+            std::unique_lock lock(mutex);
+            firstToldInTime = told.wait_for(lock, std::chrono::seconds(20), [&] { return !messages.empty(); });
+        };
+        auto reader = MakeReader(driver, {33, 35});
+        std::string summary;
+        ASSERT_TRUE(reader->DownloadAllPorts(summary));
+        EXPECT_TRUE(firstToldInTime);
+        EXPECT_EQ(messages,
+                  (StringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Person 42: 2 Barcodes erfolgreich geladen."}));
+    }
 }
 
 // A stop during the first port's wake-up ends the pass after that port at the latest: the scanners

@@ -32,16 +32,18 @@ TEST_F(PerformRunTest, EachKindOfRunDoesWhatItsSettingsAndTextsSay)
     const StringList open{"csp2Init(1)"};
     const StringList check{"csp2WakeUp", "csp2DataAvailable"};
     const std::string loaded = "Person 42: 1 Barcodes erfolgreich geladen.";
-    // Told once for each file: the day of the scan's and today's, with the clock.
-    const std::string logFailed = "Die Logdatei konnte nicht erstellt werden. Datei \"" + dir_ / "Log" +
-                                  "\": Ein Teil des Pfades ist kein Verzeichnis.";
+    // A raw log file that cannot be written is told once; the info log beside it can be.
+    const auto logFailed = [this](const std::string& day) {
+        return "Die Logdatei konnte nicht erstellt werden. Datei \"" + RawLog(day + "-1A2003F100B.txt") +
+               "\": Der Pfad ist ein Verzeichnis.";
+    };
     const std::string line = "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n";
     enum class Stop { No, BeforeTheRun };
     struct Row {
         const char* name;
         RunKind kind;
         bool checkData = true;
-        bool logBroken = false; // Log/ is a file
+        bool logBroken = false; // the scanner's raw log files are directories
         Stop stop = Stop::No;
         bool english = false;
         StringList calls;
@@ -56,7 +58,8 @@ TEST_F(PerformRunTest, EachKindOfRunDoesWhatItsSettingsAndTextsSay)
          join({open, read, clearAndClock}), {loaded, "Port, 1", "Manueller Download durchgeführt"}, line},
         {"download whose raw log fails", RunKind::Download, true, true, Stop::No, false,
          join({open, check, read, clearAndClock}),
-         {loaded, logFailed, logFailed, "Port, 1", "Manueller Download durchgeführt"}, line, kExitLogFailed},
+         {loaded, logFailed("2024_3_7"), logFailed("2024_3_8"), "Port, 1", "Manueller Download durchgeführt"}, line,
+         kExitLogFailed},
         {"download stopped before it began", RunKind::Download, true, false, Stop::BeforeTheRun, false, {},
          {"Port", "Kein Gerät gefunden."}, ""},
         {"download in English", RunKind::Download, true, false, Stop::No, true, join({open, check, read, clearAndClock}),
@@ -64,7 +67,7 @@ TEST_F(PerformRunTest, EachKindOfRunDoesWhatItsSettingsAndTextsSay)
         {"clocks", RunKind::SetClocks, true, false, Stop::No, false, join({open, clock}),
          {"Die Zeit wurde an Geräte 1A2003F100B übertragen."}, ""},
         {"clocks whose raw log fails", RunKind::SetClocks, true, true, Stop::No, false, join({open, clock}),
-         {"Die Zeit wurde an Geräte 1A2003F100B übertragen.", logFailed}, "", kExitLogFailed},
+         {"Die Zeit wurde an Geräte 1A2003F100B übertragen.", logFailed("2024_3_8")}, "", kExitLogFailed},
         {"clocks stopped before they began", RunKind::SetClocks, true, false, Stop::BeforeTheRun, false, {}, {}, ""},
         {"import", RunKind::Import, true, false, Stop::No, false, {}, {loaded, "Manueller Download durchgeführt"}, line},
         {"device ID", RunKind::ReadDeviceId, true, false, Stop::No, false,
@@ -80,8 +83,10 @@ TEST_F(PerformRunTest, EachKindOfRunDoesWhatItsSettingsAndTextsSay)
         std::filesystem::remove(LinearFile());
         std::filesystem::remove_all(dir_ / "Log");
         std::filesystem::remove_all(dir_ / "import");
-        if (row.logBroken)
-            WriteBytes(dir_ / "Log", "a file where the directory should be");
+        if (row.logBroken) {
+            ForceDirectories(RawLog("2024_3_7-1A2003F100B.txt"));
+            ForceDirectories(RawLog("2024_3_8-1A2003F100B.txt"));
+        }
         std::filesystem::create_directories(dir_ / "import");
         WriteBytes(dir_ / "import/a.txt", "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n");
         ScriptedDriver driver;
