@@ -14,8 +14,8 @@ struct StartSettings {
     int infoLogDays = 0;             // days to keep the download info logs; 0 keeps them all
 };
 
-// Inside a settings batch. Also writes back the global [Allgemein] DLL, which a Windows
-// installation sharing the files names its driver library by; Barvik itself has one driver.
+// Inside a settings batch. Also writes back the global [Allgemein] DLL with its default, as every
+// start always has, so that the file lists it; Barvik has one driver and does not use it.
 StartSettings ReadStartSettings();
 
 } // namespace barvik
