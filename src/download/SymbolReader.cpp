@@ -4,7 +4,9 @@
 #include "download/DeviceMapping.h"
 #include "download/LinearFile.h"
 #include "download/PortAccess.h"
+#include "download/PortOutput.h"
 #include "download/PortScheduler.h"
+#include "download/SymbolData.h"
 #include "platform/DiagnosticLog.h"
 #include "platform/Error.h"
 #include "platform/ProgramPaths.h"
@@ -158,12 +160,7 @@ bool TSymbolReader::DownloadAllPorts(std::string& summary)
         TellVisit(visits[i], error ? error : visits[i].kept, log);
         failedAfterCommit = failedAfterCommit || visits[i].failedAfterCommit;
     };
-    try {
-        VisitPorts(driver_, visits.size(), stop_, steps);
-    } catch (...) {
-        logFailed_ = failedAfterCommit || log.Failed();
-        throw;
-    }
+    VisitPorts(driver_, visits.size(), stop_, steps);
     logFailed_ = failedAfterCommit || log.Failed();
     for (const PortVisit& visit : visits)
         if (visit.kept)

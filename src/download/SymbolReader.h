@@ -2,12 +2,9 @@
 
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
-#include "download/PortOutcome.h"
-#include "download/PortOutput.h"
 #include "download/RawLog.h"
 #include "download/RunEvents.h"
 #include "download/RunSettings.h"
-#include "download/SymbolData.h"
 #include "download/UnclearedScans.h"
 
 #include <cstdint>
