@@ -18,10 +18,12 @@ int main()
         config.scans.push_back({"4" + std::to_string(100000000000LL + i), 0x16, {2024, 3, 7, 14, i / 60, i % 60, 0}});
     Cs1504Emulator emulator(config);
     Cs1504SerialDriver driver([&](int) { return emulator.DevicePath(); });
-    TSymbolReader reader(driver);
-    reader.LinearFileName = dir.Path() + "Linear.txt";
-    reader.DeviceMapping = {"1A2003F100B=42"};
-    reader.AddPort(1);
+    RunSettings settings;
+    settings.ports.Tick(1, true);
+    settings.linearFileName = dir.Path() + "Linear.txt";
+    settings.deviceMapping = {"1A2003F100B=42"};
+    tTranslate german(false);
+    TSymbolReader reader(driver, settings, DownloadTexts::Translated(german), {}, {});
 
     std::string summary;
     const auto start = std::chrono::steady_clock::now();

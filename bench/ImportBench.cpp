@@ -7,6 +7,7 @@
 #include "BenchSetup.h"
 #include "download/Cs1504SerialDriver.h"
 #include "download/ScannerTime.h"
+#include "download/RawFileImport.h"
 #include "download/SymbolReader.h"
 #include "emulator/Cs1504Emulator.h"
 
@@ -91,11 +92,12 @@ void ImportAgainstAwk(const bench::ProgramDirectory& dir)
 {
     const std::string imports = dir.Path() + "import/";
     WriteRawLogs(imports);
-    Cs1504SerialDriver driver([](int) { return std::string(); });
-    TSymbolReader reader(driver);
+    RunSettings settings;
     for (int file = 0; file < kFiles; ++file)
-        reader.DeviceMapping.push_back("1A2003F1" + std::to_string(100 + file) + "=" + std::to_string(file + 1));
-    reader.LinearFileName = dir.Path() + "Linear.txt";
+        settings.deviceMapping.push_back("1A2003F1" + std::to_string(100 + file) + "=" + std::to_string(file + 1));
+    settings.linearFileName = dir.Path() + "Linear.txt";
+    tTranslate german(false);
+    const DownloadTexts texts = DownloadTexts::Translated(german);
 
     std::vector<double> importRounds;
     std::vector<double> awkRounds;
@@ -105,9 +107,9 @@ void ImportAgainstAwk(const bench::ProgramDirectory& dir)
     const std::string awk = "awk -F' - ' '{print $1, $3}' " + imports + "*.txt >/dev/null";
     const double before = PeakMegabytesOfThisProcess();
     for (int round = 0; round < kRounds; ++round) {
-        DeleteFile(reader.LinearFileName);
+        DeleteFile(settings.linearFileName);
         const ChildRun run = InChild([&] {
-            if (!reader.ImportFromDirectory(imports))
+            if (!ImportFromDirectory(settings, texts, imports, [](const std::string&) {}))
                 _exit(1);
         });
         importRounds.push_back(run.seconds);
@@ -125,7 +127,7 @@ void ImportAgainstAwk(const bench::ProgramDirectory& dir)
     std::printf("Import of %d lines in %d files into an empty Linear file (%.1f MB), median of %d rounds alternating "
                 "with awk: %.3f s; awk -F' - ' '{print $1, $3}' over the same files: %.3f s; ratio import/awk %.2f "
                 "(%.2f us per line)\n",
-                kFiles * kLinesPerFile, kFiles, static_cast<double>(std::filesystem::file_size(reader.LinearFileName)) / 1e6,
+                kFiles * kLinesPerFile, kFiles, static_cast<double>(std::filesystem::file_size(settings.linearFileName)) / 1e6,
                 kRounds, import, split, import / split, import * 1e6 / (kFiles * kLinesPerFile));
     std::printf("Processor time (user and system), medians: import %.3f s, awk %.3f s; ratio %.2f\n",
                 bench::Median(importProcessor), bench::Median(awkProcessor),
@@ -143,10 +145,12 @@ void PacedDownload(const bench::ProgramDirectory& dir)
         config.scans.push_back({"4" + std::to_string(100000000000LL + i), 0x16, {2024, 3, 7, 14, i / 60, i % 60, 0}});
     Cs1504Emulator scanner(config);
     Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); });
-    TSymbolReader reader(driver);
-    reader.LinearFileName = dir.Path() + "Linear-download.txt";
-    reader.DeviceMapping = {"1A2003F100B=42"};
-    reader.AddPort(1);
+    RunSettings settings;
+    settings.ports.Tick(1, true);
+    settings.linearFileName = dir.Path() + "Linear-download.txt";
+    settings.deviceMapping = {"1A2003F100B=42"};
+    tTranslate german(false);
+    TSymbolReader reader(driver, settings, DownloadTexts::Translated(german), {}, {});
     std::string summary;
     const double seconds = bench::SecondsOf([&] { reader.DownloadAllPorts(summary); });
     const std::size_t bytes = scanner.BytesReceived() + scanner.BytesSent();

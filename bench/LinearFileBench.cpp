@@ -1,8 +1,7 @@
-// WriteLinearFile of 500 records into an existing Linear file of 0 bytes and of 100 MB: the cost
+// AppendLinearLines of 500 records into an existing Linear file of 0 bytes and of 100 MB: the cost
 // must not depend on the file's size.
 #include "BenchSetup.h"
-#include "download/Cs1504SerialDriver.h"
-#include "download/SymbolReader.h"
+#include "download/LinearFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -15,20 +14,24 @@ namespace {
 constexpr int kRecords = 500;
 constexpr int kRounds = 15;
 
-void Fill(TSymbolReader& reader)
+std::vector<TSymbolData> Records()
 {
+    std::vector<TSymbolData> records;
     for (int i = 0; i < kRecords; ++i) // one line each: every scan 2 minutes after the one before
-        reader.Records.push_back(
+        records.push_back(
             {"3" + std::to_string(i), 42, DecodeDateTime(EncodeDateTime({2024, 3, 7, 6, 0, 0, 0}) + i * 120000LL)});
+    return records;
 }
 
-double MedianSeconds(TSymbolReader& reader, const std::string& path, std::uintmax_t startSize)
+double MedianSeconds(const std::string& path, std::uintmax_t startSize)
 {
+    tTranslate german(false);
+    const DownloadTexts texts = DownloadTexts::Translated(german);
     std::vector<double> times;
     for (int round = 0; round < kRounds; ++round) {
         std::filesystem::resize_file(path, startSize); // each round starts from the same file
-        Fill(reader);
-        times.push_back(bench::SecondsOf([&] { reader.WriteLinearFile(); }));
+        const std::vector<TSymbolData> records = Records();
+        times.push_back(bench::SecondsOf([&] { AppendLinearLines(path, {}, records, texts, [](const std::string&) {}); }));
     }
     return bench::Median(times);
 }
@@ -38,9 +41,6 @@ double MedianSeconds(TSymbolReader& reader, const std::string& path, std::uintma
 int main()
 {
     bench::ProgramDirectory dir;
-    Cs1504SerialDriver driver([](int) { return std::string(); });
-    TSymbolReader reader(driver);
-
     const std::string empty = dir.Path() + "Linear-empty.txt";
     const std::string large = dir.Path() + "Linear-100MB.txt";
     std::ofstream(empty).close();
@@ -52,10 +52,8 @@ int main()
     }
     const auto largeSize = std::filesystem::file_size(large);
 
-    reader.LinearFileName = empty;
-    const double onEmpty = MedianSeconds(reader, empty, 0);
-    reader.LinearFileName = large;
-    const double onLarge = MedianSeconds(reader, large, largeSize);
-    std::printf("WriteLinearFile, %d records, median of %d: 0-byte file %.3f ms; %.0f MB file %.3f ms; ratio %.3f\n",
+    const double onEmpty = MedianSeconds(empty, 0);
+    const double onLarge = MedianSeconds(large, largeSize);
+    std::printf("AppendLinearLines, %d records, median of %d: 0-byte file %.3f ms; %.0f MB file %.3f ms; ratio %.3f\n",
                 kRecords, kRounds, onEmpty * 1e3, static_cast<double>(largeSize) / 1e6, onLarge * 1e3, onLarge / onEmpty);
 }

@@ -42,12 +42,14 @@ double TimePass(const bench::ProgramDirectory& dir, const std::vector<EmulatorCo
     for (const EmulatorConfig& cradle : cradles)
         emulators.push_back(std::make_unique<Cs1504Emulator>(cradle));
     Cs1504SerialDriver driver([&](int port) { return emulators.at(static_cast<std::size_t>(port - kFirstPort))->DevicePath(); });
-    TSymbolReader reader(driver);
-    reader.LinearFileName = dir.Path() + "Linear.txt";
+    RunSettings settings;
+    settings.linearFileName = dir.Path() + "Linear.txt";
     for (std::size_t i = 0; i < cradles.size(); ++i) {
-        reader.AddPort(kFirstPort + static_cast<int>(i));
-        reader.DeviceMapping.push_back(DeviceIdText(cradles[i].deviceId) + "=" + std::to_string(42 + i));
+        settings.ports.Tick(kFirstPort + static_cast<int>(i), true);
+        settings.deviceMapping.push_back(DeviceIdText(cradles[i].deviceId) + "=" + std::to_string(42 + i));
     }
+    tTranslate german(false);
+    TSymbolReader reader(driver, settings, DownloadTexts::Translated(german), {}, {});
 
     std::string summary;
     const auto start = std::chrono::steady_clock::now();

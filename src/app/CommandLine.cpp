@@ -5,12 +5,13 @@
 #include "platform/ProgramPaths.h"
 #include "platform/TerminationRequest.h"
 #include "platform/TextCompare.h"
-#include "platform/UserInterface.h"
 #include "platform/Error.h"
+#include "platform/UserInterface.h"
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/MemIniFile.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StartSettings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,6 +57,34 @@ std::string LocaleLanguage()
             return value;
     }
     return "";
+}
+
+// The exit statuses of the one-shot modes, for the help.
+std::string ExitStatusHelp(bool english)
+{
+    if (english)
+        return "Exit status of \"automatisch\" and \"importieren\":\n"
+               "  0  the run ended normally, also when no scanner or no line was found\n"
+               "  1  an error ended the run; the scanners keep their scans, and the messages say what\n"
+               "     of an import is already in the Linear file\n"
+               "  2  Setting.Ini or the global settings file was not found or is not used (\"importieren\"\n"
+               "     then reads nothing)\n"
+               "  3  Barvik could not start (its own path cannot be found, there is no display for the\n"
+               "     window or it does not answer, the arguments are wrong, or \"importieren\" lacks\n"
+               "     the directory)\n"
+               "  4  every scan was delivered (and deleted), but something failed afterwards: a log (raw\n"
+               "     device log or download info log) or a step after the clear\n";
+    return "Exit-Status von \"automatisch\" und \"importieren\":\n"
+           "  0  der Lauf ist normal beendet, auch wenn kein Scanner oder keine Zeile gefunden wurde\n"
+           "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans, und die Meldungen\n"
+           "     sagen, was vom Import schon in der Linear-Datei steht\n"
+           "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden oder wird nicht\n"
+           "     benutzt (\"importieren\" liest dann nichts)\n"
+           "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, für das Fenster\n"
+           "     gibt es keine Anzeige oder sie antwortet nicht, ein Aufruf ist falsch, oder\n"
+           "     \"importieren\" fehlt das Verzeichnis)\n"
+           "  4  alle Scans sind geliefert (und gelöscht), aber danach ist etwas fehlgeschlagen: ein\n"
+           "     Protokoll (Rohdaten-Log oder Downloadinfo) oder ein Schritt nach dem Löschen\n";
 }
 
 } // namespace
@@ -118,28 +147,7 @@ std::string UsageText(const std::string& name, const std::string& dataDirectory,
                "The Linear file (default: Linear.txt) and the directory Log/ with the logs are\n"
                "made in the data directory.\n") +
            "\n" +
-           say("Exit-Status von \"automatisch\" und \"importieren\":\n"
-               "  0  der Lauf ist normal beendet, auch wenn kein Scanner oder keine Zeile gefunden wurde\n"
-               "  1  ein Fehler hat den Lauf beendet; die Scanner behalten ihre Scans, und die Meldungen\n"
-               "     sagen, was vom Import schon in der Linear-Datei steht\n"
-               "  2  Setting.Ini oder die globale Einstellungsdatei wurde nicht gefunden oder wird nicht\n"
-               "     benutzt (\"importieren\" liest dann nichts)\n"
-               "  3  Barvik konnte nicht starten (der eigene Pfad ist nicht zu ermitteln, für das Fenster\n"
-               "     gibt es keine Anzeige oder sie antwortet nicht, ein Aufruf ist falsch, oder\n"
-               "     \"importieren\" fehlt das Verzeichnis)\n"
-               "  4  alle Scans sind geliefert (und gelöscht), aber danach ist etwas fehlgeschlagen: ein\n"
-               "     Protokoll (Rohdaten-Log oder Downloadinfo) oder ein Schritt nach dem Löschen\n",
-               "Exit status of \"automatisch\" and \"importieren\":\n"
-               "  0  the run ended normally, also when no scanner or no line was found\n"
-               "  1  an error ended the run; the scanners keep their scans, and the messages say what\n"
-               "     of an import is already in the Linear file\n"
-               "  2  Setting.Ini or the global settings file was not found or is not used (\"importieren\"\n"
-               "     then reads nothing)\n"
-               "  3  Barvik could not start (its own path cannot be found, there is no display for the\n"
-               "     window or it does not answer, the arguments are wrong, or \"importieren\" lacks\n"
-               "     the directory)\n"
-               "  4  every scan was delivered (and deleted), but something failed afterwards: a log (raw\n"
-               "     device log or download info log) or a step after the clear\n");
+           ExitStatusHelp(english);
 }
 
 std::string NoDisplayText(const std::string& name, bool english)
@@ -154,34 +162,33 @@ std::string NoDisplayText(const std::string& name, bool english)
 
 namespace {
 
-// A run without a window, as the one-shot modes make it: the messages on standard output, boxes on
-// standard error, the download info log and the data directory tidied after it.
+// A run without a window, as the one-shot modes make it: the settings read as the window reads them
+// at its start, the messages on standard output, boxes on standard error, the download info log and
+// the data directory tidied after it.
 int RunWithoutWindow(RunKind kind, const std::string& directory, const DriverFactory& drivers)
 {
     tTranslate translator(false);
     RunRequest request;
     request.kind = kind;
     request.importDirectory = directory;
-    int infoLogDays = 0;
+    RunEnd end;
+    StartSettings start;
     const bool settingsFound = OpenSettings();
+    end.SettingsFound(settingsFound);
     if (settingsFound) {
-        translator.SetLanguage(ReadSetting(kLanguage), false);
+        start = ReadStartSettings();
+        translator.SetLanguage(start.language, false);
         request.settings = ReadRunSettings();
-        infoLogDays = ReadInfoLogDays();
         CloseSettings();
     } else if (kind == RunKind::Import) {
-        return kExitSettingsMissing;
+        return end.ExitStatus();
     }
     RunEvents events;
     events.message = [](const std::string& text) { std::cout << text << std::endl; };
     RunResult result = PerformRun(request, drivers, DownloadTexts::Translated(translator), events);
     translator.SaveNewTexts();
-    if (!result.error.empty()) {
-        CurrentUserInterface().ShowError(result.error);
-        return kExitRunFailed;
-    }
-    SaveRunLog(result, infoLogDays, true);
-    return settingsFound ? ExitStatusOf(result) : kExitSettingsMissing;
+    end.Ended(kind, result, start.infoLogDays, true);
+    return end.ExitStatus();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/Run.h"
+#include "download/RunEnd.h"
 
 #include <string>
 #include <vector>

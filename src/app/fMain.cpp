@@ -17,6 +17,7 @@
 #include "settings/Config.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
+#include "settings/StartSettings.h"
 #include "settings/WindowLayouts.h"
 
 #include <QCloseEvent>
@@ -260,30 +261,21 @@ void TfmMain::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-int TfmMain::ExitStatus() const
-{
-    if (runFailed_)
-        return kExitRunFailed;
-    if (settingsMissing_)
-        return kExitSettingsMissing;
-    return logFailed_ ? kExitLogFailed : kExitOk;
-}
-
 void TfmMain::LoadMainSettings(bool withLanguage)
 {
-    if (!OpenSettings()) {
-        settingsMissing_ = true;
+    const bool found = OpenSettings();
+    end_.SettingsFound(found);
+    if (!found)
         return;
-    }
+    const StartSettings start = ReadStartSettings();
     if (withLanguage)
-        translator_.SetLanguage(ReadSetting(kLanguage), false);
+        translator_.SetLanguage(start.language, false);
     LoadLayouts();
     settings_ = ReadRunSettings();
-    TimerActive = ReadSetting(kAutodownload);
-    AutoDownloadAllowed = ReadSetting(kAutodownloadActive);
-    infoLogDays_ = ReadInfoLogDays();
+    TimerActive = start.autodownload;
+    AutoDownloadAllowed = start.autodownloadActive;
+    infoLogDays_ = start.infoLogDays;
     CloseSettings();
-    settingsMissing_ = false;
 }
 
 void TfmMain::Apply(WindowEvent event)
@@ -348,12 +340,6 @@ void TfmMain::AddMessage(const std::string& text)
         std::cout << text << std::endl;
 }
 
-void TfmMain::ShowError(const std::string& text)
-{
-    runFailed_ = true;
-    CurrentUserInterface().ShowError(text);
-}
-
 void TfmMain::btCheckDataClick()
 {
     if (state_ == WindowState::Idle)
@@ -411,7 +397,7 @@ void TfmMain::btSetupClick()
         LoadMainSettings(false);
         ShowState();
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        end_.Failed(e.what());
     }
 }
 
@@ -456,18 +442,13 @@ void TfmMain::StartRun(RunKind kind, const std::string& directory)
 // run of the one-shot mode.
 void TfmMain::EndRun(RunKind kind, RunResult& result)
 {
-    if (!result.error.empty()) {
-        ShowError(result.error);
-    } else if (kind != RunKind::SetClocks) {
-        if (kind == RunKind::Download && result.found)
-            lastSuccessfulDownload_ = NowParts();
-        const std::int64_t now = MonotonicMilliseconds();
-        const bool tidy = AutoMode || !lastTidy_ || now >= *lastTidy_ + kTidyIntervalMs;
-        if (tidy)
-            lastTidy_ = now;
-        SaveRunLog(result, infoLogDays_, tidy);
-    }
-    logFailed_ = logFailed_ || result.logFailed;
+    if (kind == RunKind::Download && result.found && result.error.empty())
+        lastSuccessfulDownload_ = NowParts();
+    const std::int64_t now = MonotonicMilliseconds();
+    const bool tidy = AutoMode || !lastTidy_ || now >= *lastTidy_ + kTidyIntervalMs;
+    if (tidy && result.error.empty() && kind != RunKind::SetClocks)
+        lastTidy_ = now;
+    end_.Ended(kind, result, infoLogDays_, tidy);
     const bool closing = state_ == WindowState::Closing;
     Apply(WindowEvent::RunEnded);
     ShowIdleStatus();

@@ -6,6 +6,7 @@
 #include "app/WindowState.h"
 #include "download/DownloadTexts.h"
 #include "download/Run.h"
+#include "download/RunEnd.h"
 #include "platform/BackgroundRun.h"
 #include "platform/DateTime.h"
 #include "translation/Translate.h"
@@ -36,7 +37,7 @@ public:
     ~TfmMain() override;
 
     // How the one-shot mode went (kExit...).
-    int ExitStatus() const;
+    int ExitStatus() const { return end_.ExitStatus(); }
     // A download, clock setting or import is going on; its end has not been handled yet.
     bool Running() const { return run_->Running(); }
     // What the next run starts from.
@@ -97,7 +98,6 @@ private:
     void DeliverReports();
     void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
     void ShowIdleStatus();
-    void ShowError(const std::string& text);
 
     DriverFactory drivers_;
     tTranslate translator_{false};
@@ -111,9 +111,7 @@ private:
     // A directory chosen for "Aus Dateien" while another run went on; imported after it.
     std::optional<std::string> pendingImport_;
     std::optional<DateTimeParts> lastSuccessfulDownload_;
-    bool settingsMissing_ = false;
-    bool runFailed_ = false;
-    bool logFailed_ = false;
+    RunEnd end_; // of the runs since the start, and the settings' last read
     int infoLogDays_ = 0;
     // Monotonic time of the last tidying of the program directory, and of the last progress shown.
     std::optional<std::int64_t> lastTidy_;

@@ -39,6 +39,53 @@ void ChoosePlatform()
     setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
 }
 
+// "importieren", and "automatisch" without a display: no Qt at all.
+int RunWithoutQt(CommandLineRequest request, const std::vector<std::string>& arguments, const DriverFactory& drivers)
+{
+    try {
+        const int status = request == CommandLineRequest::Import ? RunCommandLineImport(arguments[1], drivers)
+                                                                 : RunCommandLineDownload(drivers);
+        FinalizeSettingsModule();
+        return status;
+    } catch (const std::exception& e) {
+        ConsoleUserInterface().ShowError(e.what());
+        return kExitRunFailed;
+    }
+}
+
+int RunWithWindow(int argc, char** argv, CommandLineRequest request, const DriverFactory& drivers)
+{
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
+    if (!platformChosen)
+        ChoosePlatform();
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Barvik"));
+    if (!platformChosen && HasDisplay() && request != CommandLineRequest::OneShot &&
+        QApplication::platformName() == QStringLiteral("offscreen")) {
+        ConsoleUserInterface().ShowError("Die Anzeige ist nicht erreichbar; das Fenster von Barvik kann nicht "
+                                         "geöffnet werden.");
+        return kExitStartFailed;
+    }
+    QtUserInterface ui;
+    SetUserInterface(&ui);
+
+    int status = kExitRunFailed;
+    try {
+        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), drivers);
+        window->show();
+        QApplication::exec();
+        status = window->ExitStatus();
+        ui.SetTearingDown();
+        window.reset();
+        FinalizeSettingsModule();
+    } catch (const std::exception& e) {
+        ui.ShowError(e.what());
+    }
+    SetUserInterface(nullptr);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,45 +124,7 @@ int main(int argc, char** argv)
     }
     const DriverFactory drivers = [](PortResolver devices) { return std::make_unique<Cs1504SerialDriver>(std::move(devices)); };
     // Without a display the one-shot mode needs no window at all, whatever Qt platform is chosen.
-    if (request == CommandLineRequest::Import || (request == CommandLineRequest::OneShot && !HasDisplay())) {
-        int status = kExitRunFailed;
-        try {
-            status = request == CommandLineRequest::Import ? RunCommandLineImport(arguments[1], drivers)
-                                                           : RunCommandLineDownload(drivers);
-            FinalizeSettingsModule();
-        } catch (const std::exception& e) {
-            ConsoleUserInterface().ShowError(e.what());
-            status = kExitRunFailed;
-        }
-        return status;
-    }
-    const bool platformChosen = std::getenv("QT_QPA_PLATFORM") != nullptr;
-    if (!platformChosen)
-        ChoosePlatform();
-
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Barvik"));
-    if (!platformChosen && HasDisplay() && request != CommandLineRequest::OneShot &&
-        QApplication::platformName() == QStringLiteral("offscreen")) {
-        ConsoleUserInterface().ShowError("Die Anzeige ist nicht erreichbar; das Fenster von Barvik kann nicht "
-                                         "geöffnet werden.");
-        return kExitStartFailed;
-    }
-    QtUserInterface ui;
-    SetUserInterface(&ui);
-
-    int status = kExitRunFailed;
-    try {
-        auto window = std::make_unique<TfmMain>(QApplication::arguments().mid(1), drivers);
-        window->show();
-        QApplication::exec();
-        status = window->ExitStatus();
-        ui.SetTearingDown();
-        window.reset();
-        FinalizeSettingsModule();
-    } catch (const std::exception& e) {
-        ui.ShowError(e.what());
-    }
-    SetUserInterface(nullptr);
-    return status;
+    if (request == CommandLineRequest::Import || (request == CommandLineRequest::OneShot && !HasDisplay()))
+        return RunWithoutQt(request, arguments, drivers);
+    return RunWithWindow(argc, argv, request, drivers);
 }

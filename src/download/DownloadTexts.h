@@ -3,10 +3,14 @@
 #include "translation/Translate.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
 namespace barvik {
+
+// Where the parts of a run tell their messages, in the order told.
+using TellText = std::function<void(const std::string& text)>;
 
 // The messages of downloads, clock settings and imports in the program's language, translated once
 // on the thread that owns the translator and handed to each run as a value.

@@ -2,7 +2,6 @@
 
 #include "download/ImportJournal.h"
 #include "download/LinearLines.h"
-#include "download/SymbolReader.h"
 #include "platform/Error.h"
 #include "platform/TextFormat.h"
 
@@ -93,33 +92,33 @@ void TLinearFile::RemoveIfEmpty()
     }
 }
 
-void TSymbolReader::TellTailCheck(const TLinearFile& file)
+void TellTailCheck(const TLinearFile& file, const std::string& fileName, const DownloadTexts& texts,
+                   const TellText& tell)
 {
     const std::optional<LinearTailCheck>& check = file.TailCheck();
     if (!check)
         return;
     const std::string found = std::to_string(check->found);
     const std::string durable = std::to_string(check->durable);
-    Notify(check->Cut() ? FormatText(texts_.importTailCut, {LinearFileName, check->importDirectory,
-                                                             std::to_string(check->found - check->durable)})
-                        : FormatText(texts_.importTailShort, {LinearFileName, found, check->importDirectory, durable}));
+    tell(check->Cut() ? FormatText(texts.importTailCut, {fileName, check->importDirectory,
+                                                         std::to_string(check->found - check->durable)})
+                      : FormatText(texts.importTailShort, {fileName, found, check->importDirectory, durable}));
 }
 
-// The Linear lines of all records; the records are freed once their lines are on the disk.
-void TSymbolReader::WriteLinearFile()
+void AppendLinearLines(const std::string& fileName, const FileWriters& namedBy, const std::vector<TSymbolData>& records,
+                       const DownloadTexts& texts, const TellText& tell)
 {
-    TLinearFile file(LinearFileName, LinearFileWriters);
-    TellTailCheck(file);
+    TLinearFile file(fileName, namedBy);
+    TellTailCheck(file, fileName, texts, tell);
     std::string lines;
     TLinearLineBuilder builder(lines);
-    for (const TSymbolData& record : Records)
+    for (const TSymbolData& record : records)
         builder.Add(record);
     builder.Finish();
     if (lines.empty())
         file.RemoveIfEmpty();
     else
         file.Append(lines);
-    FreeRecords();
 }
 
 } // namespace barvik

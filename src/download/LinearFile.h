@@ -1,5 +1,7 @@
 #pragma once
 
+#include "download/DownloadTexts.h"
+#include "download/SymbolData.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileWriters.h"
 
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace barvik {
 
@@ -50,5 +53,15 @@ private:
     std::optional<LinearTailCheck> tailCheck_;
     bool lineEndChecked_ = false;
 };
+
+// Tells what opening the file did to the end an unfinished import left, if anything.
+void TellTailCheck(const TLinearFile& file, const std::string& fileName, const DownloadTexts& texts,
+                   const TellText& tell);
+
+// Appends the Linear lines of the records to the file, which is opened even for no records, so that
+// a Linear file that cannot be used is reported at every pass; a file left without a line is
+// removed. Throws Error naming the file when it cannot be opened, locked or written.
+void AppendLinearLines(const std::string& fileName, const FileWriters& namedBy, const std::vector<TSymbolData>& records,
+                       const DownloadTexts& texts, const TellText& tell);
 
 } // namespace barvik

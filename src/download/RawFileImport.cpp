@@ -5,7 +5,6 @@
 #include "download/LinearFile.h"
 #include "download/LinearLines.h"
 #include "download/ScannerTime.h"
-#include "download/SymbolReader.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
@@ -387,6 +386,32 @@ std::vector<ImportSource> OpenEveryFile(const std::string& dir, const StringList
          std::to_string(earlier.lines)}));
 }
 
+// What an import took of one file: its lines, and the person of the last.
+struct FileTaken {
+    std::int32_t person = 0;
+    std::int32_t lines = 0;
+};
+
+// Takes the lines of the import file from the position on into the output, committing what fills a
+// piece; the file must be as it was when the import began.
+FileTaken ImportFile(const std::string& path, const FileStamp& stamp, ImportPosition from, std::size_t readPiece,
+                     TImportLineParser& parser, ImportOutput& output, std::string& buffer)
+{
+    ReadableFile file = OpenImportFile(path);
+    CheckUnchanged(file, stamp);
+    FileTaken taken;
+    ForEachLineOfFile(file, stamp, from.offset, readPiece, buffer, [&](std::string_view line, std::uint64_t offset) {
+        const std::optional<ImportRecord> record = parser.Parse(line);
+        if (!record)
+            return;
+        taken.person = record->person;
+        ++taken.lines;
+        output.Add(*record, {from.file, offset});
+        output.Commit();
+    });
+    return taken;
+}
+
 } // namespace
 
 // Every file is opened once before anything is written, so that a file that cannot be read ends the
@@ -395,7 +420,8 @@ std::vector<ImportSource> OpenEveryFile(const std::string& dir, const StringList
 // data directory keeps, from before the first piece on, how far the pieces on the disk reach: an
 // import stopped by an error, a kill or SIGTERM and run again with the same files goes on there,
 // and a piece a kill cut is taken off the Linear file when it is next opened.
-bool TSymbolReader::ImportFromDirectory(const std::string& directory)
+bool ImportFromDirectory(const RunSettings& settings, const DownloadTexts& texts, const std::string& directory,
+                         const TellText& tell, ImportPieces pieces)
 {
     if (!DirectoryExists(directory) && !ForceDirectories(directory))
         return false;
@@ -411,8 +437,8 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
     try {
         journal.sources = OpenEveryFile(dir, names);
         journal.directory = StablePath(directory);
-        linear.emplace(LinearFileName, LinearFileWriters);
-        TellTailCheck(*linear);
+        linear.emplace(settings.linearFileName, settings.linearFileWriters);
+        TellTailCheck(*linear, settings.linearFileName, texts, tell);
         journal.linearFile = linear->JournalKey();
         const std::optional<ImportJournal> earlier = ReadImportJournal(journal.linearFile);
         if (earlier && !earlier->CanResume(journal))
@@ -422,34 +448,22 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
             journal.resume = earlier->resume;
             found = earlier->lines > 0;
             if (found)
-                Notify(FormatText(texts_.importResumed, {std::to_string(earlier->lines)}));
+                tell(FormatText(texts.importResumed, {std::to_string(earlier->lines)}));
         }
         const ImportPosition start = journal.resume;
         journal.durableSize = linear->Size();
         WriteImportJournal(journal);
-        output.emplace(*linear, journal, ImportCommitPiece);
-        TImportLineParser parser(DeviceMapping);
+        output.emplace(*linear, journal, pieces.commit);
+        TImportLineParser parser(settings.deviceMapping);
         std::string buffer;
         for (std::size_t index = start.file; index < names.size(); ++index) {
-            ReadableFile file = OpenImportFile(dir + names[index]);
-            const FileStamp& stamp = journal.sources[index].stamp;
-            CheckUnchanged(file, stamp);
-            std::int32_t person = 0;
-            std::int32_t taken = 0;
-            const std::uint64_t from = index == start.file ? start.offset : 0;
-            ForEachLineOfFile(file, stamp, from, ImportReadPiece, buffer, [&](std::string_view line, std::uint64_t offset) {
-                const std::optional<ImportRecord> record = parser.Parse(line);
-                if (!record)
-                    return;
-                person = record->person;
-                ++taken;
-                output->Add(*record, {index, offset});
-                output->Commit();
-            });
+            const ImportPosition from{index, index == start.file ? start.offset : 0};
+            const FileTaken taken =
+                ImportFile(dir + names[index], journal.sources[index].stamp, from, pieces.read, parser, *output, buffer);
             // The message names the person of the last line taken, as the clerk knows it from downloads.
-            if (person > 0 && taken > 0)
-                Notify(FormatText(texts_.loaded, {std::to_string(person), std::to_string(taken)}));
-            found = found || taken > 0;
+            if (taken.person > 0 && taken.lines > 0)
+                tell(FormatText(texts.loaded, {std::to_string(taken.person), std::to_string(taken.lines)}));
+            found = found || taken.lines > 0;
         }
         output->Finish({names.size(), 0});
         if (output->LinesWritten() == 0)
@@ -459,8 +473,8 @@ bool TSymbolReader::ImportFromDirectory(const std::string& directory)
         if (output)
             output->Abandon();
         const std::uint64_t written = output ? output->LinesWritten() : 0;
-        Notify(written == 0 ? texts_.importNothingWritten
-                            : FormatText(texts_.importPartlyWritten, {std::to_string(written)}));
+        tell(written == 0 ? texts.importNothingWritten
+                          : FormatText(texts.importPartlyWritten, {std::to_string(written)}));
         throw;
     }
     return found;

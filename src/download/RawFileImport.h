@@ -1,10 +1,13 @@
 #pragma once
 
 #include "download/DeviceMapping.h"
+#include "download/DownloadTexts.h"
+#include "download/RunSettings.h"
 #include "platform/DateTime.h"
 #include "platform/TextUtils.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +48,23 @@ private:
     std::string decoded_;
     StringList quotedFields_;
 };
+
+// The pieces in which an import reads its files and commits its Linear lines, in bytes: memory
+// holds about one read piece and two commit pieces (one of them being written), whatever the size
+// of the files (a line longer than a read piece takes its own length).
+struct ImportPieces {
+    std::size_t read = std::size_t(1) << 20;
+    std::size_t commit = std::size_t(8) << 20;
+};
+
+// "Aus Dateien": reads every "*.txt" file of the directory (created when missing), in the order
+// ListDirectory gives, with one message per file through tell, and appends their Linear lines to
+// the settings' Linear file, the device mapping giving the persons. True when a line was taken. A
+// file that cannot be opened throws Error naming it before anything is written; every error is told
+// in a message saying what is in the Linear file. The lines go out in whole pieces; a journal of how
+// far they reach (ImportJournal.h) lets the same import, run again after an error, a kill or
+// SIGTERM, append only the lines still missing.
+bool ImportFromDirectory(const RunSettings& settings, const DownloadTexts& texts, const std::string& directory,
+                         const TellText& tell, ImportPieces pieces = {});
 
 } // namespace barvik

@@ -1,7 +1,6 @@
-// The raw device log: one file per scanner and day in Log/ next to the program, a line per scan and
-// clock event: "<device ID> - dd.mm.yyyy hh:nn:ss - <entry>".
+#include "download/RawLog.h"
+
 #include "download/ScannerTime.h"
-#include "download/SymbolReader.h"
 #include "platform/Cp1252.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
@@ -9,7 +8,7 @@
 
 namespace barvik {
 
-RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id, const std::string& entry, DateTimeParts time)
+RawLogEntry MakeRawLogEntry(const std::string& id, const std::string& entry, DateTimeParts time)
 {
     if (time.month == 0) // no usable time stamp: clock events and error entries
         time = NowParts();
@@ -29,9 +28,7 @@ RawLogEntry TSymbolReader::MakeRawLogEntry(const std::string& id, const std::str
     return result;
 }
 
-// Without a device ID (a port whose scanner did not answer) there is no scanner to keep a log of.
-void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time,
-                                 PortOutput& output)
+void AppendRawLog(const std::string& id, const std::string& entry, const DateTimeParts& time, PortOutput& output)
 {
     if (id.empty())
         return;
@@ -39,66 +36,72 @@ void TSymbolReader::AppendRawLog(const std::string& id, const std::string& entry
 }
 
 // Log/ is Barvik's own: a link there, as Log/ itself or in it, would send the logs where a clerk wants.
-std::string TSymbolReader::AddRawLogEntry(const RawLogEntry& entry)
+std::string RawLogWriter::Add(const RawLogEntry& entry)
 {
     std::string problem;
-    if (entry.fileName != RawLogFileName) {
-        problem = FlushRawLog();
-        RawLogFileName = entry.fileName;
+    if (entry.fileName != fileName_) {
+        problem = Flush();
+        fileName_ = entry.fileName;
         try {
-            ForceRealDirectory(ExtractFileDir(RawLogFileName));
-            if (FileExists(RawLogFileName))
-                RawLogLines = SplitLines(DecodeCp1252(ReadFileBytes(RawLogFileName, kMaxWholeFileSize, LinkRule::Never)));
+            ForceRealDirectory(ExtractFileDir(fileName_));
+            if (FileExists(fileName_))
+                lines_ = SplitLines(DecodeCp1252(ReadFileBytes(fileName_, kMaxWholeFileSize, LinkRule::Never)));
         } catch (const FileError& e) {
-            rawLogProblem_ = e.what();
+            problem_ = e.what();
         }
     }
-    RawLogLines.push_back(entry.line);
+    lines_.push_back(entry.line);
     return problem;
 }
 
-std::string TSymbolReader::WriteRawLogFile() const
+std::string RawLogWriter::WriteFile() const
 {
-    if (!rawLogProblem_.empty()) // rewriting the file without its earlier lines would lose them
-        return rawLogProblem_;
+    if (!problem_.empty()) // rewriting the file without its earlier lines would lose them
+        return problem_;
     try {
-        ReplaceFileAtomically(RawLogFileName, EncodeCp1252(JoinLinesCrLf(RawLogLines)), LinkRule::Never);
+        ReplaceFileAtomically(fileName_, EncodeCp1252(JoinLinesCrLf(lines_)), LinkRule::Never);
         return "";
     } catch (const std::exception& e) {
         return e.what();
     }
 }
 
-std::string TSymbolReader::FlushRawLog()
+std::string RawLogWriter::Flush()
 {
     std::string told;
-    if (!RawLogFileName.empty() && !RawLogLines.empty()) {
-        const std::string problem = WriteRawLogFile();
+    if (!fileName_.empty() && !lines_.empty()) {
+        const std::string problem = WriteFile();
         if (!problem.empty()) {
-            LogFailed = true;
+            failed_ = true;
             // A file that failed for a port's scans fails again for its clock: told once a run.
-            if (logFailuresTold_.insert(RawLogFileName).second)
-                told = texts_.logFailed + " " + problem;
+            if (failuresTold_.insert(fileName_).second)
+                told = logFailedText_ + " " + problem;
         }
     }
-    RawLogFileName.clear();
-    RawLogLines.clear();
-    rawLogProblem_.clear();
+    fileName_.clear();
+    lines_.clear();
+    problem_.clear();
     return told;
 }
 
-// Right after the port's Linear lines are on the disk and before its scanner is cleared, so that a
-// crash after the clear finds every scan in the raw log, which "Aus Dateien" reads back.
-void TSymbolReader::WriteScanLog(PortVisit& visit)
+void ReplayPortOutput(const PortOutput& output, RawLogWriter& log, const std::function<void(const std::string&)>& tell)
 {
-    const auto keep = [&visit](std::string problem) {
+    for (const PortOutput::Item& item : output.Items()) {
+        std::string problem;
+        switch (item.kind) {
+        case PortOutput::Kind::Message:
+            tell(item.message);
+            break;
+        case PortOutput::Kind::RawLogLine:
+            problem = log.Add(item.entry);
+            break;
+        case PortOutput::Kind::RawLogEnd:
+            problem = log.Flush();
+            break;
+        }
         if (!problem.empty())
-            visit.logProblems.push_back(std::move(problem));
-    };
-    for (const RawLogEntry& entry : visit.scanLog)
-        keep(AddRawLogEntry(entry));
-    keep(FlushRawLog());
-    visit.scanLog.clear();
+            tell(problem);
+    }
 }
 
 } // namespace barvik

@@ -1,7 +1,10 @@
 #include "download/Run.h"
 
+#include "download/AskScanners.h"
 #include "download/DeviceMapping.h"
-#include "download/DownloadInfoLog.h"
+#include "download/LinearFile.h"
+#include "download/RawFileImport.h"
+#include "download/ScannerClocks.h"
 #include "download/SymbolReader.h"
 #include "settings/MainSettings.h"
 #include "settings/SettingsFiles.h"
@@ -16,57 +19,72 @@ RunSettings ReadRunSettings()
     settings.linearFileWriters = LocalSettingsWriters();
     settings.checkDataAvailable = ReadSetting(kCheckDataAvailable);
     ReadDeviceMapping(settings.deviceMapping);
-    ReadSetting(kDriverLibrary); // kept in the settings, as it always was; the driver is always the serial one
     return settings;
 }
 
 namespace {
 
-void Download(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts)
+// The devices asked, by their number in the request.
+PortResolver AskedResolver(const RunRequest& request)
 {
-    std::string summary;
-    result.found = reader.DownloadAllPorts(summary);
-    if (result.found)
-        reader.WriteLinearFile();
-    reader.OnMessage(summary);
-    reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
-}
-
-void Import(TSymbolReader& reader, RunResult& result, const DownloadTexts& texts, const std::string& directory)
-{
-    result.found = reader.ImportFromDirectory(directory);
-    reader.OnMessage(result.found ? texts.manualDone : texts.noDevice);
-}
-
-// The ports a run visits, as the driver knows them, with their devices. Asking the scanners numbers
-// the devices asked 1, 2, ... for the driver alone: an adapter that no port uses has no port of its own.
-struct Visited {
-    std::vector<std::int32_t> ports;
-    PortResolver devices;
-};
-
-Visited VisitedBy(const RunRequest& request)
-{
-    if (request.kind != RunKind::AskScanners)
-        return {request.settings.ports.TickedPorts(), request.settings.ports.Resolver()};
-    Visited visited;
-    for (std::size_t i = 1; i <= request.asked.size(); ++i)
-        visited.ports.push_back(static_cast<std::int32_t>(i));
-    visited.devices = [asked = request.asked, wakeUp = request.settings.ports.WakeUpTime()](std::int32_t index) {
-        if (index < 1 || static_cast<std::size_t>(index) > asked.size())
+    return [asked = request.asked, wakeUp = request.settings.ports.WakeUpTime()](std::int32_t number) {
+        if (number < 1 || static_cast<std::size_t>(number) > asked.size())
             return PortDevice{{}, wakeUp};
-        return PortDevice{asked[static_cast<std::size_t>(index - 1)].path, wakeUp};
+        return PortDevice{asked[static_cast<std::size_t>(number - 1)].path, wakeUp};
     };
-    return visited;
 }
 
-// The answers name the port each device asked stands for.
-std::vector<ScannerAnswer> AskScanners(TSymbolReader& reader, const RunRequest& request)
+// The Linear file is opened after every pass that found a scanner, also without a scan, so that one
+// that cannot be used is told at once rather than at the first scan.
+void Download(Csp2Driver& driver, const RunRequest& request, const DownloadTexts& texts, const RunEvents& events,
+              RunResult& result)
 {
-    std::vector<ScannerAnswer> answers = reader.AskScanners();
+    TSymbolReader pass(driver, request.settings, texts, request.stop, events);
+    std::string summary;
+    result.found = pass.DownloadAllPorts(summary);
+    result.logFailed = pass.LogFailed();
+    if (result.found)
+        AppendLinearLines(request.settings.linearFileName, request.settings.linearFileWriters, {}, texts, events.message);
+    events.message(summary);
+    events.message(result.found ? texts.manualDone : texts.noDevice);
+}
+
+void Import(const RunRequest& request, const DownloadTexts& texts, const RunEvents& events, RunResult& result)
+{
+    result.found = ImportFromDirectory(request.settings, texts, request.importDirectory, events.message);
+    events.message(result.found ? texts.manualDone : texts.noDevice);
+}
+
+// Asking the scanners numbers the devices asked 1, 2, ... for the driver alone (an adapter that no
+// port uses has no port of its own); the answers name the port each device stands for.
+std::vector<ScannerAnswer> AskAll(Csp2Driver& driver, const RunRequest& request)
+{
+    std::vector<std::int32_t> numbers;
+    for (std::size_t i = 1; i <= request.asked.size(); ++i)
+        numbers.push_back(static_cast<std::int32_t>(i));
+    std::vector<ScannerAnswer> answers = AskScanners(driver, numbers, AskedResolver(request), request.stop);
     for (ScannerAnswer& answer : answers)
         answer.port = request.asked.at(static_cast<std::size_t>(answer.port - 1)).port;
     return answers;
+}
+
+void Perform(Csp2Driver& driver, const RunRequest& request, const DownloadTexts& texts, const RunEvents& events,
+             RunResult& result)
+{
+    switch (request.kind) {
+    case RunKind::Download:
+        Download(driver, request, texts, events, result);
+        break;
+    case RunKind::SetClocks:
+        result.logFailed = SetAllClocks(driver, request.settings, texts, request.stop, events.message);
+        break;
+    case RunKind::Import:
+        Import(request, texts, events, result);
+        break;
+    case RunKind::AskScanners:
+        result.answers = AskAll(driver, request);
+        break;
+    }
 }
 
 } // namespace
@@ -75,44 +93,22 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
                      const RunEvents& events)
 {
     RunResult result;
+    // Every message and port outcome goes into the result as well as to the caller's events.
+    RunEvents told = events;
+    told.message = [&result, &events](const std::string& text) {
+        result.messages.push_back(text);
+        if (events.message)
+            events.message(text);
+    };
+    told.portTold = [&result, &events](const PortOutcome& outcome) {
+        result.ports.push_back(outcome);
+        if (events.portTold)
+            events.portTold(outcome);
+    };
     try {
-        const Visited visited = VisitedBy(request);
-        const std::unique_ptr<Csp2Driver> driver = drivers(visited.devices);
-        TSymbolReader reader(*driver, texts);
-        for (const std::int32_t port : visited.ports)
-            reader.AddPort(port);
-        reader.LinearFileName = request.settings.linearFileName;
-        reader.LinearFileWriters = request.settings.linearFileWriters;
-        reader.DeviceMapping = request.settings.deviceMapping;
-        reader.Devices = visited.devices;
-        reader.CheckDataAvailable = request.settings.checkDataAvailable;
-        reader.Stop = request.stop;
-        reader.OnMessage = [&result, &events](const std::string& text) {
-            result.messages.push_back(text);
-            if (events.message)
-                events.message(text);
-        };
-        reader.OnProgress = events.progress;
-        reader.OnPortTold = [&result, &events](const PortOutcome& outcome) {
-            result.ports.push_back(outcome);
-            if (events.portTold)
-                events.portTold(outcome);
-        };
-        switch (request.kind) {
-        case RunKind::Download:
-            Download(reader, result, texts);
-            break;
-        case RunKind::SetClocks:
-            reader.SetAllClocks();
-            break;
-        case RunKind::Import:
-            Import(reader, result, texts, request.importDirectory);
-            break;
-        case RunKind::AskScanners:
-            result.answers = AskScanners(reader, request);
-            break;
-        }
-        result.logFailed = reader.LogFailed;
+        const std::unique_ptr<Csp2Driver> driver =
+            drivers(request.kind == RunKind::AskScanners ? AskedResolver(request) : request.settings.ports.Resolver());
+        Perform(*driver, request, texts, told, result);
     } catch (const std::exception& e) {
         result.error = e.what();
     }
@@ -136,15 +132,6 @@ void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers,
         worker.Start(std::move(job), std::move(end));
     else
         worker.StartHere(job, std::move(end));
-}
-
-void SaveRunLog(RunResult& result, int infoLogDays, bool tidy)
-{
-    const DateTimeParts now = NowParts();
-    if (!SaveDownloadInfoLog(result.messages, now))
-        result.logFailed = true;
-    if (tidy)
-        TidyProgramDirectory(infoLogDays, now);
 }
 
 } // namespace barvik

@@ -3,11 +3,12 @@
 #include "download/Csp2Driver.h"
 #include "download/DownloadTexts.h"
 #include "download/PortOutcome.h"
+#include "download/RunEvents.h"
+#include "download/RunSettings.h"
 #include "download/ScannerAnswer.h"
 #include "platform/BackgroundRun.h"
 #include "platform/FileWriters.h"
 #include "platform/TextUtils.h"
-#include "settings/PortTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,18 +19,8 @@
 
 namespace barvik {
 
-// Everything a run needs of the settings, taken when it starts: what the user changes meanwhile (in
-// the settings dialog, in the files) reaches the next run, never the running one.
-struct RunSettings {
-    PortTable ports; // the ticked COM ports with their devices
-    std::string linearFileName;
-    FileWriters linearFileWriters;   // who can change the settings file that names it
-    StringList deviceMapping;        // "device ID=person number"
-    bool checkDataAvailable = true;
-};
-
-// Inside a settings batch: the ticked ports with their devices (ReadPortTable), the Linear file, the data check and
-// the device mapping. Like every read of the batch it writes missing keys back with their defaults.
+// Inside a settings batch: the ticked ports with their devices (ReadPortTable), the Linear file, the
+// data check and the device mapping. Like every read of the batch it writes missing keys back with their defaults.
 RunSettings ReadRunSettings();
 
 enum class RunKind {
@@ -53,16 +44,6 @@ struct RunRequest {
     std::vector<AskedDevice> asked; // of asking the scanners, with the ports' wake-up time
 };
 
-// What a run tells while it goes on, from the run's threads: its owner hands it over to its own.
-struct RunEvents {
-    std::function<void(const std::string& text)> message;
-    // A scanner's download has got so far: its port, scans received, the scanner's count (-1 while
-    // they arrive).
-    std::function<void(std::int32_t port, std::int32_t done, std::int32_t count)> progress;
-    // A download's port is told, in port order, after its messages.
-    std::function<void(const PortOutcome& outcome)> portTold;
-};
-
 // How a run ended. Whoever shows it writes nothing that a run without a window would not write.
 struct RunResult {
     StringList messages;    // every message, in the order told
@@ -74,20 +55,6 @@ struct RunResult {
     std::vector<ScannerAnswer> answers; // asking the scanners: what each device asked gave, in the order asked
     std::vector<PortOutcome> ports;     // a download: what each port told found, in port order
 };
-
-// Exit statuses of the one-shot modes "automatisch" and "importieren".
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRunFailed = 1;        // an error ended the download or import
-inline constexpr int kExitSettingsMissing = 2;  // Setting.Ini or the global file could not be opened
-inline constexpr int kExitStartFailed = 3;      // Barvik could not start (its own path, the display)
-inline constexpr int kExitLogFailed = 4;        // every scan was delivered, but a log or a later step failed
-
-inline int ExitStatusOf(const RunResult& result)
-{
-    if (!result.error.empty())
-        return kExitRunFailed;
-    return result.logFailed ? kExitLogFailed : kExitOk;
-}
 
 // Makes the driver a run talks to its scanners through, for the devices of the ports it visits.
 using DriverFactory = std::function<std::unique_ptr<Csp2Driver>(PortResolver devices)>;
@@ -102,9 +69,5 @@ RunResult PerformRun(const RunRequest& request, const DriverFactory& drivers, co
 // whose error also holds one that escaped the run.
 void StartRun(TBackgroundRun& worker, RunRequest request, DriverFactory drivers, DownloadTexts texts, RunEvents events,
               std::function<void(RunResult& result)> ended);
-
-// After a download or an import: writes its download info log from the messages (one that cannot be
-// written is a warning and sets logFailed) and, when tidy is set, tidies the data directory.
-void SaveRunLog(RunResult& result, int infoLogDays, bool tidy);
 
 } // namespace barvik

@@ -1,5 +1,6 @@
 #include "download/ScannerSearch.h"
 
+
 #include <algorithm>
 
 namespace barvik {

@@ -4,7 +4,7 @@
 // BARVIK_IMPORT_KILL_TRIALS sets the number of kills (default 40); the seed is fixed.
 #include "download/ImportJournal.h"
 #include "download/ScannerTime.h"
-#include "download/SymbolReader.h"
+#include "download/RawFileImport.h"
 #include "platform/DateTime.h"
 #include "platform/FileHelpers.h"
 #include "platform/TerminationRequest.h"
@@ -76,13 +76,12 @@ protected:
         const pid_t child = fork();
         if (child == 0) {
             const DeferredTermination deferral;
-            test::ScriptedDriver driver;
-            TSymbolReader reader(driver);
-            reader.LinearFileName = program_.Path("Linear.txt");
-            reader.ImportCommitPiece = 64 << 10;
-            reader.ImportReadPiece = 16 << 10;
+            RunSettings settings;
+            settings.linearFileName = program_.Path("Linear.txt");
+            tTranslate german(false);
             try {
-                reader.ImportFromDirectory(program_.Path("import"));
+                ImportFromDirectory(settings, DownloadTexts::Translated(german), program_.Path("import"),
+                                    [](const std::string&) {}, {.read = 16 << 10, .commit = 64 << 10});
             } catch (...) {
                 _exit(1);
             }

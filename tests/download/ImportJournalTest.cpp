@@ -145,14 +145,12 @@ TEST_F(LinearTailTest, AnUnfinishedImportsCutPieceIsTakenOff)
             WriteImportJournal(journal);
         }
         for (int download = 0; download < 2; ++download) { // the second one finds the end dealt with
-            test::ScriptedDriver driver;
-            auto reader = MakeReader(driver);
-            reader->Records.push_back({});
-            reader->Records.back().Barcode = "3";
-            reader->Records.back().PersonNumber = 42;
-            reader->Records.back().Time = kNow;
+            TSymbolData record;
+            record.Barcode = "3";
+            record.PersonNumber = 42;
+            record.Time = kNow;
             messages.clear();
-            reader->WriteLinearFile();
+            AppendLines({record});
             if (download == 0)
                 EXPECT_EQ(messages, c.messages) << c.what;
             else

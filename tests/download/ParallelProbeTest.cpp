@@ -13,7 +13,7 @@ using test::ReadBytes;
 using test::ScriptedDriver;
 
 const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
-const StringList kPorts{"31", "32", "33", "34", "35", "36"};
+const std::vector<std::int32_t> kPorts{31, 32, 33, 34, 35, 36};
 const std::vector<std::int32_t> kSilentPorts{31, 32, 34, 35};
 
 // Four empty cradles, a scanner of person 42 on port 33 and one that answers garbage on port 36.
@@ -37,14 +37,15 @@ protected:
         bool cleared = false;
     };
 
-    Pass RunPass(ScriptedDriver& driver, const StringList& ports = kPorts, const StringList& mapping = {})
+    Pass RunPass(ScriptedDriver& driver, const std::vector<std::int32_t>& ports = kPorts, const StringList& mapping = {})
     {
         messages.clear();
         std::filesystem::remove(LinearFile());
         std::filesystem::remove_all(RawLog(""));
-        auto reader = MakeReader(driver, ports);
+        RunSettings settings = Settings(ports);
         if (!mapping.empty())
-            reader->DeviceMapping = mapping;
+            settings.deviceMapping = mapping;
+        auto reader = MakeReader(driver, settings);
         Pass pass;
         reader->DownloadAllPorts(pass.summary);
         pass.messages = messages;
@@ -119,7 +120,7 @@ TEST_F(ParallelProbeTest, EmptyCradlesWaitAtTheSameTimeAndEveryPortIsClosed)
 // logs, the messages and the summary are byte for byte those of one port after another.
 TEST_F(ParallelProbeTest, PortsFinishingOutOfOrderGiveWhatOnePortAtATimeGives)
 {
-    StringList ports;
+    std::vector<std::int32_t> ports;
     StringList mapping;
     const auto setUp = [&](ScriptedDriver& driver) {
         ports.clear();
@@ -129,7 +130,7 @@ TEST_F(ParallelProbeTest, PortsFinishingOutOfOrderGiveWhatOnePortAtATimeGives)
             scanner.deviceId = {0, 0, 0, 0, 0, 0, 0x0B, static_cast<std::uint8_t>(port)};
             for (std::int32_t i = 0; i <= (port * 7) % 11; ++i)
                 scanner.packets.push_back(ScriptedDriver::Packet(std::to_string(port * 1000 + i), kScanTime));
-            ports.push_back(std::to_string(port));
+            ports.push_back(port);
             mapping.push_back(DeviceIdText(scanner.deviceId) + "=" + std::to_string(port + 100));
         }
         driver.scanners[36].status = kBatteryLowStatus;
@@ -172,10 +173,10 @@ TEST_F(ParallelProbeTest, StopLeavesEveryScannerUntouchedOrWrittenAndCleared)
     SetUpScanners(driver);
     driver.scanners[35] = driver.scanners[33];
     driver.scanners[35].deviceId[7] = 0x0C; // 1A2003F100C, mapped below
-    auto reader = MakeReader(driver, kPorts);
-    reader->DeviceMapping.push_back("1A2003F100C=43");
+    RunSettings settings = Settings(kPorts);
+    settings.deviceMapping.push_back("1A2003F100C=43");
     std::stop_source stop;
-    reader->Stop = stop.get_token();
+    auto reader = MakeReader(driver, settings, stop.get_token());
     driver.onCall = [&](std::int32_t, const std::string& call) {
         if (call == "csp2ClearData")
             stop.request_stop();
@@ -193,33 +194,39 @@ TEST_F(ParallelProbeTest, StopLeavesEveryScannerUntouchedOrWrittenAndCleared)
               std::count_if(driver.calls.begin(), driver.calls.end(), [](const std::string& c) { return c.starts_with("csp2Init"); }));
 }
 
-// A port's messages reach the memo once it and the ports before it are finished, not only when the
-// whole pass is: the second scanner's clock waits for the first scanner's message.
+// A port's messages reach the memo as soon as it and the ports before it are finished, not only when
+// the whole pass is: the second scanner's clock, or even its read, waits for the first scanner's
+// message.
 TEST_F(ParallelProbeTest, MessagesArriveWhileLaterPortsAreStillBusy)
 {
-    ScriptedDriver driver;
-    driver.parallel = true;
-    SetUpScanners(driver);
-    driver.scanners[35] = driver.scanners[33];
-    auto reader = MakeReader(driver, {"33", "35"});
-    std::mutex mutex;
-    std::condition_variable told;
-    reader->OnMessage = [&](const std::string& text) {
-        const std::lock_guard lock(mutex);
-        messages.push_back(text);
-        told.notify_all();
-    };
-    bool firstToldInTime = false;
-    driver.onCall = [&](std::int32_t port, const std::string& call) {
-        if (port != 35 || call != "csp2SetTime")
-            return;
-        std::unique_lock lock(mutex);
-        firstToldInTime = told.wait_for(lock, std::chrono::seconds(20), [&] { return !messages.empty(); });
-    };
-    std::string summary;
-    ASSERT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_TRUE(firstToldInTime);
-    EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Person 42: 2 Barcodes erfolgreich geladen."}));
+    for (const std::string held : {"csp2SetTime", "csp2ReadData"}) {
+        SCOPED_TRACE(held);
+        messages.clear();
+        ScriptedDriver driver;
+        driver.parallel = true;
+        SetUpScanners(driver);
+        driver.scanners[35] = driver.scanners[33];
+        std::mutex mutex;
+        std::condition_variable told;
+        events_.message = [&](const std::string& text) {
+            const std::lock_guard lock(mutex);
+            messages.push_back(text);
+            told.notify_all();
+        };
+        bool firstToldInTime = false;
+        driver.onCall = [&](std::int32_t port, const std::string& call) {
+            if (port != 35 || call != held)
+                return;
+            std::unique_lock lock(mutex);
+            firstToldInTime = told.wait_for(lock, std::chrono::seconds(20), [&] { return !messages.empty(); });
+        };
+        auto reader = MakeReader(driver, {33, 35});
+        std::string summary;
+        ASSERT_TRUE(reader->DownloadAllPorts(summary));
+        EXPECT_TRUE(firstToldInTime);
+        EXPECT_EQ(messages,
+                  (StringList{"Person 42: 2 Barcodes erfolgreich geladen.", "Person 42: 2 Barcodes erfolgreich geladen."}));
+    }
 }
 
 // A stop during the first port's wake-up ends the pass after that port at the latest: the scanners
@@ -230,9 +237,8 @@ TEST_F(ParallelProbeTest, StopCommitsNoPortAfterTheOneThePassIsOn)
     driver.parallel = true;
     SetUpScanners(driver);
     driver.scanners[35] = driver.scanners[33];
-    auto reader = MakeReader(driver, kPorts);
     std::stop_source stop;
-    reader->Stop = stop.get_token();
+    auto reader = MakeReader(driver, Settings(kPorts), stop.get_token());
     driver.onCall = [&](std::int32_t port, const std::string& call) {
         if (port == 31 && call == "csp2WakeUp")
             stop.request_stop();
@@ -270,8 +276,7 @@ TEST_F(ParallelProbeTest, ClocksAreSetAtOnceAndToldInPortOrder)
             changed.notify_all();
         }
     };
-    auto reader = MakeReader(driver, {"31", "32", "33"});
-    reader->SetAllClocks();
+    SetAllClocks(driver, Settings({31, 32, 33}), texts_, {}, events_.message);
     EXPECT_TRUE(heldUntilTheOthersWereSet);
     EXPECT_EQ(messages, (StringList{"Die Zeit wurde an Geräte B1F übertragen.", "Die Zeit wurde an Geräte B20 übertragen.",
                                     "Die Zeit wurde an Geräte B21 übertragen."}));

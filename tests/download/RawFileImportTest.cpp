@@ -192,21 +192,18 @@ TEST_F(RawFileImportTest, ImportsRawLogsAndPersonFilesInNameOrder)
     std::filesystem::create_directories(Import("e-directory.txt"));
 
     messages.clear();
-    ASSERT_TRUE(reader->ImportFromDirectory(dir_ / "import"));
+    ASSERT_TRUE(RunImport(dir_ / "import"));
     EXPECT_EQ(messages, (StringList{"Person 7: 2 Barcodes erfolgreich geladen.",
                                     "Person 42: 2 Barcodes erfolgreich geladen."}));
     EXPECT_EQ(ReadBytes(LinearFile()), "LK-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n"
                                        "AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n");
-    EXPECT_TRUE(reader->Records.empty());
 }
 
 TEST_F(RawFileImportTest, EmptyOrMissingDirectoryGivesNoRecord)
 {
-    ScriptedDriver driver;
-    auto reader = MakeReader(driver);
     std::filesystem::create_directories(Import(""));
-    EXPECT_FALSE(reader->ImportFromDirectory(dir_ / "import"));
-    EXPECT_FALSE(reader->ImportFromDirectory(dir_ / "new/folder/"));
+    EXPECT_FALSE(RunImport(dir_ / "import"));
+    EXPECT_FALSE(RunImport(dir_ / "new/folder/"));
     EXPECT_TRUE(DirectoryExists(dir_ / "new/folder"));
     EXPECT_TRUE(messages.empty());
 }
@@ -223,8 +220,6 @@ TEST_F(RawFileImportTest, UnreadableFileEndsTheImportWithNothingWritten)
          "Der Pfad ist keine gewöhnliche Datei (sondern z. B. eine FIFO oder ein Gerät)."},
     };
     for (const Case& c : cases) {
-        ScriptedDriver driver;
-        auto reader = MakeReader(driver);
         std::filesystem::remove_all(Import(""));
         std::filesystem::create_directories(Import(""));
         WriteBytes(LinearFile(), "earlier line");
@@ -233,7 +228,7 @@ TEST_F(RawFileImportTest, UnreadableFileEndsTheImportWithNothingWritten)
         WriteBytes(Import("c.txt"), "42 - 07.03.2024 14:05:11 - 218\r\n");
         messages.clear();
         try {
-            reader->ImportFromDirectory(dir_ / "import");
+            RunImport(dir_ / "import");
             ADD_FAILURE() << c.name << ": no error";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), "Datei \"" + Import("b.txt") + "\" kann nicht gelesen werden. " + c.reason)
@@ -248,22 +243,22 @@ TEST_F(RawFileImportTest, UnreadableFileEndsTheImportWithNothingWritten)
 // The shipped English message file says the same.
 TEST_F(RawFileImportTest, FailedImportSaysSoInEnglish)
 {
-    WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nSprache=EN\r\n");
     std::filesystem::copy_file(SHIPPED_MESSAGE_FILE, dir_ / "Barvik_message.EN");
-    ScriptedDriver driver;
-    auto reader = MakeReader(driver);
-    reader->ImportCommitPiece = 1;
+    tTranslate english(false);
+    english.SetLanguage("EN", false);
+    texts_ = DownloadTexts::Translated(english);
+    const ImportPieces lineByLine{.commit = 1};
     std::filesystem::create_directories(Import(""));
     WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
     std::filesystem::create_symlink(dir_ / "moved-away.txt", Import("b.txt"));
-    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_THROW(RunImport(dir_ / "import", lineByLine), Error);
     std::filesystem::remove(Import("b.txt"));
     WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
-    reader->OnMessage = [this](const std::string& text) {
+    events_.message = [this](const std::string& text) {
         messages.push_back(text);
         std::filesystem::remove(Import("b.txt"));
     };
-    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_THROW(RunImport(dir_ / "import", lineByLine), Error);
     EXPECT_EQ(messages, (StringList{"The import was stopped. Nothing was written to the Linear file.",
                                     "Person 42: 2 barcodes downloaded.",
                                     "The import was stopped. 1 lines are already in the Linear file. Running the same "
@@ -274,17 +269,14 @@ TEST_F(RawFileImportTest, FailedImportSaysSoInEnglish)
 // leaves those lines in the Linear file, and the message counts them.
 TEST_F(RawFileImportTest, ErrorAfterACommittedPieceSaysHowManyLinesAreWritten)
 {
-    ScriptedDriver driver;
-    auto reader = MakeReader(driver);
-    reader->ImportCommitPiece = 1;
     std::filesystem::create_directories(Import(""));
     WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
     WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
-    reader->OnMessage = [this](const std::string& text) {
+    events_.message = [this](const std::string& text) {
         messages.push_back(text);
         std::filesystem::remove(Import("b.txt"));
     };
-    EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_THROW(RunImport(dir_ / "import", {.commit = 1}), Error);
     EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen.",
                                     "Der Import ist abgebrochen. 1 Zeilen stehen schon in der Linear-Datei. Derselbe "
                                     "Import ergänzt beim nächsten Mal nur die fehlenden."}));
@@ -301,12 +293,10 @@ TEST_F(RawFileImportTest, NaturalOrderAndByteOrderMark)
     EXPECT_EQ(names, (StringList{"2024_3_7-A.txt", "2024_3_10-A.txt", "2024_10_1-A.txt", "a.txt", "B.txt", "b.txt",
                                  "x1.txt", "x02.txt", "x2.txt", "\xC3\x84.txt", "\xC3\xA4.txt"}));
 
-    ScriptedDriver driver;
-    auto reader = MakeReader(driver);
     std::filesystem::create_directories(Import(""));
     WriteBytes(Import("2024_10_1-B0B.txt"), "B0B - 01.10.2024 08:00:00 - 31\r\n");
     WriteBytes(Import("2024_3_7-B0B.txt"), "\xEF\xBB\xBF" "B0B - 07.03.2024 08:00:00 - 37\r\n");
-    ASSERT_TRUE(reader->ImportFromDirectory(dir_ / "import"));
+    ASSERT_TRUE(RunImport(dir_ / "import"));
     EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-08:00-1000007-3700000000000000-2000000-00-00\r\n"
                                        "AB-01/10/2024-08:00-1000007-3100000000000000-2000000-00-00\r\n");
     EXPECT_EQ(messages, (StringList{"Person 7: 1 Barcodes erfolgreich geladen.", "Person 7: 1 Barcodes erfolgreich geladen."}));
@@ -333,10 +323,9 @@ std::string RawFileImportTest::ImportGroupedFilesAtOnce()
         }
         WriteBytes(Import("f" + std::to_string(file) + ".txt"), content);
     }
-    ScriptedDriver driver;
-    auto whole = MakeReader(driver);
-    whole->LinearFileName = dir_ / "whole.txt";
-    EXPECT_TRUE(whole->ImportFromDirectory(dir_ / "import"));
+    RunSettings whole = Settings();
+    whole.linearFileName = dir_ / "whole.txt";
+    EXPECT_TRUE(RunImport(dir_ / "import", {}, whole));
     return ReadBytes(dir_ / "whole.txt");
 }
 
@@ -347,17 +336,12 @@ TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
     const std::string expected = ImportGroupedFilesAtOnce();
     const StringList wholeMessages = messages;
     ASSERT_GT(SplitLines(expected).size(), 20u);
-    ScriptedDriver driver;
-
-    struct Pieces { std::size_t read; std::size_t commit; };
-    for (const Pieces pieces : {Pieces{1, 1}, Pieces{7, 100}, Pieces{64, 59}, Pieces{4096, 1000}}) {
-        auto reader = MakeReader(driver);
-        reader->ImportReadPiece = pieces.read;
-        reader->ImportCommitPiece = pieces.commit;
-        reader->LinearFileName = dir_ / "pieces.txt";
-        DeleteFile(reader->LinearFileName);
+    RunSettings settings = Settings();
+    settings.linearFileName = dir_ / "pieces.txt";
+    for (const ImportPieces pieces : {ImportPieces{1, 1}, ImportPieces{7, 100}, ImportPieces{64, 59}, ImportPieces{4096, 1000}}) {
+        DeleteFile(settings.linearFileName);
         messages.clear();
-        ASSERT_TRUE(reader->ImportFromDirectory(dir_ / "import"));
+        ASSERT_TRUE(RunImport(dir_ / "import", pieces, settings));
         EXPECT_EQ(ReadBytes(dir_ / "pieces.txt"), expected) << pieces.read << " " << pieces.commit;
         EXPECT_EQ(messages, wholeMessages);
     }
@@ -369,7 +353,6 @@ TEST_F(RawFileImportTest, PiecesGiveTheSameBytes)
 TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
 {
     const std::string expected = ImportGroupedFilesAtOnce();
-    ScriptedDriver driver;
     const std::string journal = ImportJournalPath(StablePath(LinearFile()));
 
     // After the last file there is nothing to stop. A piece of 1 byte writes each line once it ends.
@@ -377,17 +360,15 @@ TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
     for (const Stop stop : {Stop{1, 0}, Stop{1, 2}, Stop{1000, 1}, Stop{1000, 3}}) {
         SCOPED_TRACE("piece " + std::to_string(stop.piece) + ", stop after file " + std::to_string(stop.afterFile));
         DeleteFile(LinearFile());
-        auto reader = MakeReader(driver);
-        reader->ImportCommitPiece = stop.piece;
         int files = 0;
-        reader->OnMessage = [&](const std::string& text) {
+        events_.message = [&](const std::string& text) {
             messages.push_back(text);
             if (text.find("Barcodes") != std::string::npos && files++ == stop.afterFile)
                 raise(SIGTERM);
         };
         {
             const DeferredTermination deferral;
-            EXPECT_THROW(reader->ImportFromDirectory(dir_ / "import"), Error);
+            EXPECT_THROW(RunImport(dir_ / "import", {.commit = stop.piece}), Error);
         }
         const std::string stopped = FileExists(LinearFile()) ? ReadBytes(LinearFile()) : "";
         ASSERT_TRUE(expected.starts_with(stopped));
@@ -395,10 +376,9 @@ TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
         const auto linesStopped = std::count(stopped.begin(), stopped.end(), '\n');
         ASSERT_TRUE(FileExists(journal));
 
-        auto again = MakeReader(driver);
-        again->ImportCommitPiece = stop.piece;
+        events_.message = [this](const std::string& text) { messages.push_back(text); };
         messages.clear();
-        ASSERT_TRUE(again->ImportFromDirectory(dir_ / "import"));
+        ASSERT_TRUE(RunImport(dir_ / "import", {.commit = stop.piece}));
         EXPECT_EQ(ReadBytes(LinearFile()), expected);
         EXPECT_EQ(messages.front(), "Der Import aus diesem Verzeichnis war nicht fertig geworden: " +
                                         std::to_string(linesStopped) +
@@ -411,18 +391,17 @@ TEST_F(RawFileImportTest, StoppedImportGoesOnWhereItStopped)
 // on as long as the files read before are unchanged, and refuses when one of them changed.
 TEST_F(RawFileImportTest, ChangedFileEndsTheImport)
 {
-    ScriptedDriver driver;
     std::filesystem::create_directories(Import(""));
     WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n42 - 07.03.2024 15:05:09 - 31234\r\n");
     WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
-    auto reader = MakeReader(driver);
-    reader->ImportCommitPiece = 1;
-    reader->OnMessage = [this](const std::string& text) {
+    const ImportPieces lineByLine{.commit = 1};
+    const TellText collect = events_.message;
+    events_.message = [this](const std::string& text) {
         messages.push_back(text);
         WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n42 - 07.03.2024 17:05:09 - 31234\r\n");
     };
     try {
-        reader->ImportFromDirectory(dir_ / "import");
+        RunImport(dir_ / "import", lineByLine);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Datei \"" + Import("b.txt") + "\" kann nicht gelesen werden. Sie wurde "
@@ -432,9 +411,9 @@ TEST_F(RawFileImportTest, ChangedFileEndsTheImport)
     EXPECT_EQ(ReadBytes(LinearFile()), first);
 
     // The stop fell in a.txt (its second group was open), which is unchanged.
-    auto again = MakeReader(driver);
+    events_.message = collect;
     messages.clear();
-    ASSERT_TRUE(again->ImportFromDirectory(dir_ / "import"));
+    ASSERT_TRUE(RunImport(dir_ / "import"));
     EXPECT_EQ(ReadBytes(LinearFile()), first + "AB-07/03/2024-15:05-1000042-3123400000000000-2000000-00-00\r\n"
                                                "AB-07/03/2024-16:05-1000042-3123400000000000-2000000-00-00\r\n"
                                                "AB-07/03/2024-17:05-1000042-3123400000000000-2000000-00-00\r\n");
@@ -445,18 +424,16 @@ TEST_F(RawFileImportTest, ChangedFileEndsTheImport)
 
     // Stopped again, and then a file read before is changed: nothing is imported.
     DeleteFile(LinearFile());
-    auto stopped = MakeReader(driver);
-    stopped->ImportCommitPiece = 1;
-    stopped->OnMessage = [this](const std::string& text) {
+    events_.message = [this](const std::string& text) {
         messages.push_back(text);
         std::filesystem::remove(Import("b.txt"));
     };
-    EXPECT_THROW(stopped->ImportFromDirectory(dir_ / "import"), Error);
+    EXPECT_THROW(RunImport(dir_ / "import", lineByLine), Error);
     WriteBytes(Import("b.txt"), "42 - 07.03.2024 16:05:09 - 31234\r\n");
     WriteBytes(Import("a.txt"), "42 - 07.03.2024 14:05:09 - 31234\r\n");
-    auto refused = MakeReader(driver);
+    events_.message = collect;
     try {
-        refused->ImportFromDirectory(dir_ / "import");
+        RunImport(dir_ / "import");
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()),

@@ -2,7 +2,7 @@
 // a link to /dev/zero, a directory, a huge file. Each cell of the table runs in a child process under
 // a deadline, so that a trap that holds Barvik shows as a hang instead of stalling the suite.
 #include "download/DownloadInfoLog.h"
-#include "download/SymbolReader.h"
+#include "download/EngineFixture.h"
 #include "platform/Error.h"
 #include "platform/FileHelpers.h"
 #include "platform/ProgramPaths.h"
@@ -167,11 +167,10 @@ public:
             case Kind::InfoLog: return WriteDownloadInfoLog({"Meldung"}, kNow) == path ? Followed : NextName;
             case Kind::LogDirectory: WriteDownloadInfoLog({"Meldung"}, kNow); return Followed;
             case Kind::Import: {
-                test::ScriptedDriver driver;
-                TSymbolReader reader(driver);
-                reader.OnMessage = [&](const std::string& text) { texts.push_back(text); };
-                reader.LinearFileName = dir_ + "Linear.txt";
-                if (!reader.ImportFromDirectory(dir_ + "import"))
+                RunSettings settings;
+                settings.linearFileName = dir_ + "Linear.txt";
+                if (!ImportFromDirectory(settings, test::GermanTexts(), dir_ + "import",
+                                         [&](const std::string& text) { texts.push_back(text); }))
                     return Unexpected;
                 const std::size_t lines = SplitLines(ReadBytes(dir_ + "Linear.txt")).size();
                 return lines == 2 ? Followed : lines == 1 ? Ignored : Unexpected;
@@ -198,11 +197,13 @@ private:
         test::ScriptedDriver driver;
         driver.scanners[1].deviceId = {0x00, 0x00, 0x01, 0xA2, 0x00, 0x3F, 0x10, 0x0B};
         driver.scanners[1].packets.push_back(test::ScriptedDriver::Packet("31234", {2024, 3, 7, 14, 5, 9, 0}));
-        TSymbolReader reader(driver);
-        reader.OnMessage = [&](const std::string& text) { texts.push_back(text); };
-        reader.LinearFileName = dir_ + "Linear.txt";
-        reader.DeviceMapping = {"1A2003F100B=42"};
-        reader.Ports = {"1"};
+        RunSettings settings;
+        settings.ports.Tick(1, true);
+        settings.linearFileName = dir_ + "Linear.txt";
+        settings.deviceMapping = {"1A2003F100B=42"};
+        RunEvents events;
+        events.message = [&](const std::string& text) { texts.push_back(text); };
+        TSymbolReader reader(driver, settings, test::GermanTexts(), {}, events);
         std::string summary;
         bool failed = false;
         try {
@@ -216,7 +217,7 @@ private:
                                    : ReadBytes(dir_ + "Linear.txt") == kLinearLine;
         if (delivered != driver.scanners[1].cleared)
             return ScansLost;
-        if (failed || reader.LogFailed)
+        if (failed || reader.LogFailed())
             return refused();
         if (kind == Kind::RawLog)
             return ReadBytes(dir_ + "target") == "1A2003F100B - 07.03.2024 14:05:09 - 31234\r\n" ? Followed : Unexpected;

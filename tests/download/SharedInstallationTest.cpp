@@ -5,6 +5,7 @@
 // changed that file could already write or open themselves.
 #include "download/Cs1504SerialDriver.h"
 #include "download/Run.h"
+#include "download/RunEnd.h"
 #include "platform/DateTime.h"
 #include "platform/FileHelpers.h"
 #include "platform/FileWriters.h"
@@ -159,11 +160,12 @@ Outcome RunDownload(const Installation& setup)
         const DownloadTexts texts = TextsOfTheSettings();
         CloseSettings();
         RunResult result = PerformRun(request, drivers, texts, {});
-        SaveRunLog(result, 0, false);
+        RunEnd end;
+        end.Ended(kind, result, 0, false);
         for (const std::string& text : result.messages)
             outcome.texts += text + "\n";
         outcome.texts += result.error + "\n";
-        return ExitStatusOf(result);
+        return end.ExitStatus();
     };
     outcome.status = run(RunKind::Download);
     if (setup.importLog && outcome.status == kExitOk)

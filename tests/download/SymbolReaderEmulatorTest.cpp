@@ -58,10 +58,9 @@ protected:
 
 TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
 {
-    auto reader = MakeReader(driver_, {"1", "2", "3", "9"});
-    PortTable devices;
-    devices.SetPath(9, "/nonexistent/ttyS9");
-    reader->Devices = devices.Resolver();
+    RunSettings settings = Settings({1, 2, 3, 9});
+    settings.ports.SetPath(9, "/nonexistent/ttyS9");
+    auto reader = MakeReader(driver_, settings);
     const std::string missing =
         "COM9: Das Gerät /nonexistent/ttyS9 ist nicht erreichbar: es ist nicht vorhanden (Adapter nicht eingesteckt?).";
     std::string summary;
@@ -96,7 +95,7 @@ TEST_F(SymbolReaderEmulatorTest, OnePassOverThreeScanners)
 
 TEST_F(SymbolReaderEmulatorTest, LockedLinearFileKeepsTheScansUntilTheNextPass)
 {
-    auto reader = MakeReader(driver_, {"1", "3"});
+    auto reader = MakeReader(driver_, {1, 3});
     std::string summary;
     {
         test::LockHolder other(LinearFile(), test::LockHolder::Kind::RecordLock);
@@ -141,7 +140,7 @@ TEST_F(SymbolReaderEmulatorTest, UnconfirmedClearIsSettledByReadingAgain)
         config.faultOnlyFor = kClearBarcodes;
         Cs1504Emulator scanner(config);
         Cs1504SerialDriver driver([&scanner](int) { return scanner.DevicePath(); }, kShortTiming);
-        auto reader = MakeReader(driver, {"33"});
+        auto reader = MakeReader(driver, {33});
         std::string summary;
         ASSERT_TRUE(reader->DownloadAllPorts(summary)) << c.name;
         EXPECT_EQ(ReadBytes(LinearFile()), "AB-08/03/2024-09:59-1000007-3000000000000000-2000000-00-00\r\n") << c.name;
@@ -161,7 +160,7 @@ TEST_F(SymbolReaderEmulatorTest, LongBarcodeBesideAShortOne)
     Cs1504Emulator scanner(Scanner(kIdOfPerson42, {{longCode, 0x16, {2024, 3, 7, 14, 5, 9, 0}},
                                                    {"217", 0x16, {2024, 3, 7, 14, 5, 40, 0}}}));
     Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); });
-    auto reader = MakeReader(driver, {"31"});
+    auto reader = MakeReader(driver, {31});
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     EXPECT_EQ(messages, (StringList{"Person 42: 2 Barcodes erfolgreich geladen."}));
@@ -182,8 +181,9 @@ TEST_F(SymbolReaderEmulatorTest, GarbledBarcodesAnswerIsReportedAndTheScansStay)
         config.faultOnlyFor = cs1504::kGetBarcodes;
         Cs1504Emulator scanner(config);
         Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); }, kShortTiming);
-        auto reader = MakeReader(driver, {"31"});
-        reader->CheckDataAvailable = checkData;
+        RunSettings settings = Settings({31});
+        settings.checkDataAvailable = checkData;
+        auto reader = MakeReader(driver, settings);
         std::string summary;
         ASSERT_TRUE(reader->DownloadAllPorts(summary));
         EXPECT_EQ(summary, "Port, 31-Error:-11") << checkData;
@@ -205,11 +205,15 @@ TEST_F(SymbolReaderEmulatorTest, EndlessAnswerFailsWithinItsDeadlineAndTheNextPo
     Cs1504Emulator good(Scanner(kIdOfPerson7, {{"0099", 0x16, {2024, 3, 8, 9, 59, 0, 0}}}));
     Cs1504SerialDriver driver([&](int port) { return port == 31 ? endless.DevicePath() : good.DevicePath(); },
                               kShortTiming);
-    auto reader = MakeReader(driver, {"31", "32"});
+    auto reader = MakeReader(driver, {31, 32});
     std::string summary;
-    // A read without a deadline would wait on the endless answer for ever: the test's time limit
-    // ends such a run as a failure.
+    const auto start = steady_clock::now();
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    // The endless answer gains time only at the wire speed of what it sends, which is slower than
+    // the clock, on top of its answer time and pauses; the line is then waited on as long again to
+    // become quiet. The bound is generous for a loaded machine.
+    EXPECT_LT(steady_clock::now() - start,
+              2 * (kShortTiming.answerTimeout + 10 * kShortTiming.interByteTime) + seconds(3));
     EXPECT_EQ(summary, "Port, 31-Error:-16, 32");
     EXPECT_EQ(messages, (StringList{"COM31: Der Scanner konnte nicht gelesen werden (unvollständige Antwort). Seine "
                                     "Barcodes bleiben auf dem Scanner.",
@@ -233,7 +237,7 @@ TEST_F(SymbolReaderEmulatorTest, LowBatteryAndDriftingClockOverTheWire)
     config.status = cs1504::kStatusBatteryLow;
     Cs1504Emulator scanner(config);
     Cs1504SerialDriver driver([&](int) { return scanner.DevicePath(); });
-    auto reader = MakeReader(driver, {"31"});
+    auto reader = MakeReader(driver, {31});
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     ASSERT_EQ(messages.size(), 3u);
@@ -261,12 +265,12 @@ TEST_F(SymbolReaderEmulatorTest, ProgressCountsTheScansAsTheyArrive)
         config.scans.push_back({std::to_string(1000 + i), 0x16, {2024, 3, 7, 14, 5, i, 0}});
     Cs1504Emulator paced(config);
     Cs1504SerialDriver driver([&paced](int) { return paced.DevicePath(); });
-    auto reader = MakeReader(driver, {"1"});
     std::vector<std::pair<std::int32_t, std::int32_t>> reports; // scans so far, of how many
-    reader->OnProgress = [&reports](std::int32_t port, std::int32_t done, std::int32_t count) {
+    events_.progress = [&reports](std::int32_t port, std::int32_t done, std::int32_t count) {
         EXPECT_EQ(port, 1);
         reports.emplace_back(done, count);
     };
+    auto reader = MakeReader(driver, {1});
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     ASSERT_FALSE(reports.empty());

@@ -142,14 +142,14 @@ TEST_F(SymbolReaderTest, CallOrdersAndMessages)
         DeleteFile(clockLogFile);
         ScriptedDriver driver;
         driver.scanners[1] = row.scanner;
-        auto reader = MakeReader(driver);
-        reader->CheckDataAvailable = row.checkData;
+        RunSettings settings = Settings();
+        settings.checkDataAvailable = row.checkData;
+        auto reader = MakeReader(driver, settings);
         std::string summary;
         EXPECT_TRUE(reader->DownloadAllPorts(summary)) << row.name;
         EXPECT_EQ(summary, row.summary) << row.name;
         EXPECT_EQ(driver.calls, row.calls) << row.name;
         EXPECT_EQ(messages, row.messages) << row.name;
-        EXPECT_TRUE(reader->Records.empty()) << row.name;
         EXPECT_EQ(FileExists(clockLogFile) ? ReadBytes(clockLogFile) : "", row.clockLog) << row.name;
         EXPECT_EQ(driver.scanners[1].cleared, !row.messages.empty() && row.messages.back().starts_with("Person 42")) << row.name;
     }
@@ -160,8 +160,9 @@ TEST_F(SymbolReaderTest, FailedLinearWriteKeepsTheScansOnTheScanner)
     ScriptedDriver driver;
     driver.scanners[1] = MappedScanner({"1", "2"});
     driver.scanners[2] = MappedScanner({"3"});
-    auto reader = MakeReader(driver, {"1", "2"});
-    reader->LinearFileName = dir_ / "no/such/dir/Linear.txt";
+    RunSettings settings = Settings({1, 2});
+    settings.linearFileName = dir_ / "no/such/dir/Linear.txt";
+    auto reader = MakeReader(driver, settings);
     std::string summary;
     try {
         reader->DownloadAllPorts(summary);
@@ -175,9 +176,37 @@ TEST_F(SymbolReaderTest, FailedLinearWriteKeepsTheScansOnTheScanner)
                                         "csp2Restore"}));
     EXPECT_FALSE(driver.scanners[1].cleared);
     EXPECT_TRUE(driver.scanners[1].timeSet.empty());
-    EXPECT_TRUE(reader->Records.empty());
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(DirectoryExists(dir_ / "Log")); // the raw log lines come when the scans are taken
+}
+
+// A driver that holds one port serves the next port only once the port before it is cleared, has its
+// clock set and is closed, however long that takes: the two ports' calls do not mix, and each
+// scanner gets its own clear and clock.
+TEST_F(SymbolReaderTest, OnePortDriverServesTheNextPortOnlyOnceThePortBeforeIsClosed)
+{
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"1"});
+    driver.scanners[2] = MappedScanner({"2"});
+    driver.onCall = [](std::int32_t port, const std::string& call) {
+        if (port == 1 && call == "csp2ClearData")
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    std::string summary;
+    ASSERT_TRUE(MakeReader(driver, {1, 2})->DownloadAllPorts(summary));
+    StringList onePort{"csp2WakeUp",        "csp2DataAvailable", "csp2ReadData",    "csp2GetDeviceId",
+                       "csp2GetStatus",     "csp2GetPacket(0)",  "csp2TimeStamp2Str", "csp2ClearData",
+                       "csp2GetTime",       "csp2SetTime",       "csp2GetDeviceId", "csp2GetStatus",
+                       "csp2Restore"};
+    StringList expected{"csp2Init(1)"};
+    expected.insert(expected.end(), onePort.begin(), onePort.end());
+    expected.push_back("csp2Init(2)");
+    expected.insert(expected.end(), onePort.begin(), onePort.end());
+    EXPECT_EQ(driver.calls, expected);
+    for (const std::int32_t port : {1, 2}) {
+        EXPECT_TRUE(driver.scanners[port].cleared) << port;
+        EXPECT_FALSE(driver.scanners[port].timeSet.empty()) << port;
+    }
 }
 
 TEST_F(SymbolReaderTest, PortSummaryAndPortsThatDoNotOpen)
@@ -187,15 +216,15 @@ TEST_F(SymbolReaderTest, PortSummaryAndPortsThatDoNotOpen)
     driver.scanners[3].initResult = -2;
     driver.scanners[4] = MappedScanner({});
     driver.scanners[4].initResult = 1; // also ready
-    auto reader = MakeReader(driver, {"1", "3", "x", "4"});
+    driver.scanners[5].initResult = -1;
+    auto reader = MakeReader(driver, {1, 3, 4, 5});
     std::string summary;
     EXPECT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(summary, "Port, 1, 3-Error:-2, 0-Error:-1, 4");
+    EXPECT_EQ(summary, "Port, 1, 3-Error:-2, 4, 5-Error:-1");
     EXPECT_EQ(driver.calls, (StringList{"csp2Init(1)", "csp2WakeUp", "csp2DataAvailable", "csp2Restore", "csp2Init(3)",
-                                        "csp2Init(0)", "csp2Init(4)", "csp2WakeUp", "csp2DataAvailable", "csp2Restore"}));
+                                        "csp2Init(4)", "csp2WakeUp", "csp2DataAvailable", "csp2Restore", "csp2Init(5)"}));
 
-    reader->ClearPorts();
-    EXPECT_FALSE(reader->DownloadAllPorts(summary));
+    EXPECT_FALSE(MakeReader(driver, std::vector<std::int32_t>{})->DownloadAllPorts(summary));
     EXPECT_EQ(summary, "Port");
 }
 
@@ -205,7 +234,7 @@ TEST_F(SymbolReaderTest, TwoScannersInOnePassWriteTheirOwnLines)
     driver.scanners[1] = MappedScanner({"31234", "217"});
     driver.scanners[2] = MappedScanner({"9"});
     driver.scanners[2].deviceId = {0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
-    auto reader = MakeReader(driver, {"1", "2"});
+    auto reader = MakeReader(driver, {1, 2});
     WriteBytes(LinearFile(), "AB-01/01/2024-08:00-1000001-3000000000000000-2000000-00-00"); // no final line end
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
@@ -242,7 +271,7 @@ TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
     ScriptedDriver driver;
     driver.scanners[1] = MappedScanner({"1"});
     driver.scanners[2] = MappedScanner({"2"});
-    auto reader = MakeReader(driver, {"1", "2"});
+    auto reader = MakeReader(driver, {1, 2});
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     // Each scanner has two raw log files: the day of its scans and today's, with the clock event.
@@ -253,7 +282,7 @@ TEST_F(SymbolReaderTest, UnwritableRawLogIsReportedAndTheDownloadGoesOn)
     EXPECT_EQ(messages, (StringList{loaded, failed, failed, loaded}));
     EXPECT_EQ(ReadBytes(LinearFile()).size(), 2 * 60u);
     EXPECT_TRUE(driver.scanners[2].cleared);
-    EXPECT_TRUE(reader->LogFailed);
+    EXPECT_TRUE(reader->LogFailed());
 
     // Delivered is delivered: the next pass finds the scanners empty and adds nothing.
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
@@ -302,8 +331,9 @@ TEST_F(SymbolReaderTest, PersonNumberOutsideTheRangeMapsNobody)
         messages.clear();
         ScriptedDriver driver;
         driver.scanners[1] = MappedScanner({"1"});
-        auto reader = MakeReader(driver);
-        reader->DeviceMapping = {entry, "1A2003F100B=42"};
+        RunSettings settings = Settings();
+        settings.deviceMapping = {entry, "1A2003F100B=42"};
+        auto reader = MakeReader(driver, settings);
         std::string summary;
         reader->DownloadAllPorts(summary);
         EXPECT_EQ(messages, (StringList{"Die Zuordnung " + entry + " gilt nicht: Stempelnummern reichen von 1 bis 999999.",
@@ -324,7 +354,7 @@ TEST_F(SymbolReaderTest, FailureAfterTheCommitIsToldAndEndsNothing)
         if (port == 1 && call == "csp2SetTime")
             throw Error("Die Uhr ist kaputt.");
     };
-    auto reader = MakeReader(driver, {"1", "2"});
+    auto reader = MakeReader(driver, {1, 2});
     std::string summary;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
     EXPECT_EQ(messages, (StringList{"Person 42: 1 Barcodes erfolgreich geladen.", "COM1: Die Uhr ist kaputt.",
@@ -332,7 +362,7 @@ TEST_F(SymbolReaderTest, FailureAfterTheCommitIsToldAndEndsNothing)
     EXPECT_TRUE(driver.scanners[1].cleared);
     EXPECT_TRUE(driver.scanners[2].cleared);
     EXPECT_EQ(SplitLines(ReadBytes(LinearFile())).size(), 2u);
-    EXPECT_TRUE(reader->LogFailed);
+    EXPECT_TRUE(reader->LogFailed());
 }
 
 TEST_F(SymbolReaderTest, UnreadableRawLogIsKeptAsItIs)
@@ -382,28 +412,22 @@ TEST_F(SymbolReaderTest, AppendingCompletesTheLastLineEnd)
         {"X1\r\n", "X1\r\n" + line}, {"X2\r", "X2\r\n" + line}, {"X3", "X3\r\n" + line},
         {"X4\n", "X4\n" + line},       {"", line},
     };
-    ScriptedDriver driver;
-    auto reader = MakeReader(driver);
     for (const Case& c : cases) {
         WriteBytes(LinearFile(), c.before);
-        reader->Records = {{"1", 42, {2024, 3, 7, 14, 5, 9, 0}}};
-        reader->WriteLinearFile();
+        AppendLines({{"1", 42, {2024, 3, 7, 14, 5, 9, 0}}});
         EXPECT_EQ(ReadBytes(LinearFile()), c.after) << c.before;
     }
 }
 
 TEST_F(SymbolReaderTest, LinearFileWithoutLinesIsRemoved)
 {
-    ScriptedDriver driver;
-    auto reader = MakeReader(driver);
     WriteBytes(LinearFile(), "");
-    reader->WriteLinearFile();
+    AppendLines({});
     EXPECT_FALSE(FileExists(LinearFile()));
     WriteBytes(LinearFile(), "\r\n");
-    reader->WriteLinearFile();
+    AppendLines({});
     EXPECT_EQ(ReadBytes(LinearFile()), "\r\n");
-    reader->LinearFileName.clear();
-    EXPECT_THROW(reader->WriteLinearFile(), Error);
+    EXPECT_THROW(AppendLinearLines("", {}, {}, texts_, events_.message), Error);
 }
 
 // Another run that finds nothing creates the Linear file and removes it again, over and over, while
@@ -411,13 +435,11 @@ TEST_F(SymbolReaderTest, LinearFileWithoutLinesIsRemoved)
 // removal often falls into it.
 TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
 {
-    ScriptedDriver driver;
     const pid_t remover = fork();
     if (remover == 0) {
-        auto other = MakeReader(driver);
         try {
             for (;;) {
-                other->WriteLinearFile();
+                AppendLines({});
                 std::this_thread::sleep_for(std::chrono::milliseconds(1)); // lets the appending run in
             }
         } catch (...) {
@@ -432,12 +454,9 @@ TEST_F(SymbolReaderTest, LinearFileRemovedByAnotherRunLosesNoLine)
         if (widened++ < 5)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    auto reader = MakeReader(driver);
     constexpr int kAppends = 40;
-    for (int i = 0; i < kAppends; ++i) {
-        reader->Records.push_back({"2" + std::to_string(100000 + i), 42, {2024, 3, 7, 14, 5, 9, 0}});
-        reader->WriteLinearFile();
-    }
+    for (int i = 0; i < kAppends; ++i)
+        AppendLines({{"2" + std::to_string(100000 + i), 42, {2024, 3, 7, 14, 5, 9, 0}}});
     BetweenOpenAndLockHook = nullptr;
     kill(remover, SIGKILL);
     int status = 0;
@@ -456,7 +475,7 @@ TEST_F(SymbolReaderTest, ScannerThatNeverConfirmsItsClearAddsEachScanOnce)
     ScriptedDriver driver;
     driver.scanners[31] = MappedScanner({});
     driver.scanners[31].clearResult = kScannerBadAnswer;
-    auto reader = MakeReader(driver, {"31"});
+    auto reader = MakeReader(driver, {31});
     const std::string warning = "ACHTUNG!! Das Gerät von Person 42 an COM31 hat das Löschen der Barcodes nicht "
                                 "bestätigt. Sie sind in der Linear-Datei und können beim nächsten Download ein "
                                 "zweites Mal ankommen.";
@@ -523,7 +542,7 @@ TEST_F(SymbolReaderTest, RawLogIsOnTheDiskBeforeTheClear)
     const std::string program = ExtractFileDir(dir_.Path());
     EXPECT_EQ(syncsAtClear, (std::vector<std::string>{program, program, program + "/Log"}));
     EXPECT_FALSE(driver.scanners[1].cleared);
-    EXPECT_TRUE(reader->LogFailed);
+    EXPECT_TRUE(reader->LogFailed());
 
     failTheClear = false;
     ASSERT_TRUE(reader->DownloadAllPorts(summary));
@@ -576,11 +595,9 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     driver.scanners[2].setTimeResult = -10;
     driver.scanners[3].initResult = -1;
     driver.scanners[4].setTimeResult = kScannerNoAnswer; // an empty cradle: no device ID
-    auto reader = MakeReader(driver, {"1", "2", "3", "4"});
-    PortTable devices;
-    devices.SetPath(3, "/dev/ttyUSB3");
-    reader->Devices = devices.Resolver();
-    reader->SetAllClocks();
+    RunSettings settings = Settings({1, 2, 3, 4});
+    settings.ports.SetPath(3, "/dev/ttyUSB3");
+    EXPECT_FALSE(SetAllClocks(driver, settings, texts_, {}, events_.message));
     const StringList setClock{"csp2GetTime", "csp2SetTime", "csp2GetDeviceId", "csp2GetDeviceId", "csp2GetStatus", "csp2Restore"};
     StringList expected{"csp2Init(1)"};
     expected.insert(expected.end(), setClock.begin(), setClock.end());
@@ -599,42 +616,8 @@ TEST_F(SymbolReaderTest, SetAllClocks)
     EXPECT_FALSE(driver.scanners[1].cleared);
 
     messages.clear();
-    reader->ClearPorts();
-    reader->SetAllClocks();
+    SetAllClocks(driver, Settings({}), texts_, {}, events_.message);
     EXPECT_TRUE(messages.empty());
-}
-
-TEST_F(SymbolReaderTest, ConstructionReadsSettingsAndTranslatesMessages)
-{
-    WriteBytes(dir_ / "Setting.Ini", "[Allgemein]\r\nSprache=EN\r\nCheckDataAvailable=False\r\n");
-    WriteBytes(dir_ / "Barvik_message.EN", "Person %0:s: %1:s Barcodes erfolgreich geladen.;Person %0:s: %1:s barcodes loaded.\r\n");
-    {
-        ScriptedDriver driver;
-        driver.scanners[1] = MappedScanner({"1"});
-        auto reader = MakeReader(driver);
-        EXPECT_FALSE(reader->CheckDataAvailable);
-        EXPECT_EQ(reader->DllName, "Csp2.dll");
-        std::string summary;
-        reader->DownloadAllPorts(summary);
-        EXPECT_EQ(messages, (StringList{"Person 42: 1 barcodes loaded."}));
-    }
-    // The texts met for the first time were saved when the engine went.
-    const std::string saved = ReadBytes(dir_ / "Barvik_message.EN");
-    EXPECT_NE(saved.find("Die DeviceID %s ist keiner Person zugeordnet;\"\"\r\n"), std::string::npos) << saved;
-    EXPECT_NE(ReadBytes(dir_ / "Barvik.ini").find("[Allgemein]\r\nDLL=Csp2.dll\r\n"), std::string::npos);
-}
-
-TEST_F(SymbolReaderTest, WithoutSettingsFilesTheEngineStillWorks)
-{
-    DeleteFile(dir_ / "Setting.Ini");
-    ScriptedDriver driver;
-    driver.scanners[1] = MappedScanner({"1"});
-    auto reader = MakeReader(driver);
-    EXPECT_EQ(ui_.warnings, (std::vector<std::string>{"Die Setting.Ini konnte nicht gefunden werden."}));
-    EXPECT_TRUE(reader->CheckDataAvailable);
-    std::string summary;
-    EXPECT_TRUE(reader->DownloadAllPorts(summary));
-    EXPECT_EQ(messages, (StringList{"Person 42: 1 Barcodes erfolgreich geladen."}));
 }
 
 TEST_F(SymbolReaderTest, PacketsOfAnyBytesNeverCrash)
@@ -708,7 +691,7 @@ TEST_F(SymbolReaderTest, LowBatteryAndClockDriftAreReported)
 
         // "Zeit setzen" tells the same.
         messages.clear();
-        reader->SetAllClocks();
+        SetAllClocks(driver, Settings(), texts_, {}, events_.message);
         StringList expected;
         if (row.messages.back() != loaded)
             expected.push_back(row.messages.back());

@@ -1,0 +1,18 @@
+#include "settings/StartSettings.h"
+
+#include "settings/MainSettings.h"
+
+namespace barvik {
+
+StartSettings ReadStartSettings()
+{
+    StartSettings settings;
+    settings.language = ReadSetting(kLanguage);
+    settings.autodownload = ReadSetting(kAutodownload);
+    settings.autodownloadActive = ReadSetting(kAutodownloadActive);
+    settings.infoLogDays = ReadInfoLogDays();
+    ReadSetting(kDriverLibrary);
+    return settings;
+}
+
+} // namespace barvik
