@@ -430,6 +430,12 @@ void TfmInidaten::EditDevices(int port)
     }
 }
 
+void TfmInidaten::ProposeDevice(const std::string& deviceId)
+{
+    edDeviceID->SetStringValue(ToQt(deviceId));
+    edStempelNummer->setFocus();
+}
+
 void TfmInidaten::ShowDevices()
 {
     for (int n = 1; n <= liComports->count(); ++n)

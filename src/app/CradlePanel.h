@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/CradleRows.h"
+
+#include <QTableWidget>
+#include <vector>
+
+namespace barvik {
+
+class tTranslate;
+
+// The cradles at a glance: one row per ticked port with what its last visit found. A row that needs
+// someone's action is coloured and says in words what to do; an unmapped scanner's row offers
+// "Gerät zuordnen".
+class CradlePanel : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit CradlePanel(QWidget* parent);
+    // The column titles and the button caption, from the form texts.
+    void TranslateTexts(tTranslate& translator);
+    void ShowRows(const std::vector<CradleRow>& rows);
+    void ShowRow(std::size_t index, const CradleRow& row);
+    // "Gerät zuordnen" works only while the settings dialog may be opened.
+    void SetAssignEnabled(bool enabled);
+    // The height that shows the titles and every row.
+    int ContentHeight() const;
+
+signals:
+    void AssignDevice(const QString& deviceId);
+
+private:
+    void SetCell(int row, int column, const std::string& text, const QString& toolTip = {});
+    void ShowAssignButton(int row, const std::string& deviceId);
+
+    QString assignCaption_;
+    bool assignEnabled_ = true;
+};
+
+} // namespace barvik
