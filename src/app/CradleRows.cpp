@@ -15,6 +15,8 @@ CradleTexts CradleTexts::Translated(tTranslate& translator, std::string datePatt
     };
     CradleTexts texts;
     texts.noScanner = text("kein Scanner");
+    texts.idleScanner = text("Scanner ohne Barcodes");
+    texts.noScans = text("keine neuen");
     texts.mapped = text("Scanner %0:s, Person %1:s");
     texts.unmapped = text("Scanner %0:s, keiner Person zugeordnet");
     texts.read = text("%0:s gelesen");
@@ -65,7 +67,16 @@ std::optional<std::size_t> CradleBoard::Told(const PortOutcome& outcome, const D
     if (!i)
         return std::nullopt;
     Cradle& cradle = cradles_[*i];
-    cradle.last = outcome;
+    const bool stayed = outcome.cradle == PortOutcome::Cradle::Idle && cradle.last && !cradle.last->deviceId.empty() &&
+                        (cradle.last->cradle == PortOutcome::Cradle::Scanner || cradle.last->cradle == PortOutcome::Cradle::Idle);
+    PortOutcome last = outcome;
+    if (stayed) {
+        last.deviceId = cradle.last->deviceId;
+        last.person = cradle.last->person;
+        last.batteryLow = cradle.last->batteryLow;
+        last.clockDrift = cradle.last->clockDrift;
+    }
+    cradle.last = last;
     cradle.live.reset();
     if (outcome.read)
         cradle.lastRead = at;
@@ -118,9 +129,9 @@ CradleRow CradleBoard::RowOf(const CradlePort& port, const Cradle& cradle) const
         actions.push_back(texts_.clearUnconfirmed);
     for (const std::string& action : actions)
         row.action += (row.action.empty() ? "" : ", ") + action;
-    if (last.Unmapped())
+    if (Unmapped(last))
         row.unmappedId = last.deviceId;
-    row.needsAction = !actions.empty() || last.Unmapped();
+    row.needsAction = !actions.empty() || Unmapped(last);
     return row;
 }
 
@@ -138,9 +149,17 @@ std::string CradleBoard::ScansOf(const Cradle& cradle) const
     const PortOutcome& last = *cradle.last;
     if (last.read)
         return FormatText(texts_.read, {std::to_string(last.scans)});
+    if (last.cradle == PortOutcome::Cradle::Idle)
+        return texts_.noScans;
     if (last.cradle == PortOutcome::Cradle::Scanner && last.scans > 0)
         return FormatText(texts_.leftOnScanner, {std::to_string(last.scans)});
     return {};
+}
+
+bool CradleBoard::Unmapped(const PortOutcome& outcome)
+{
+    return !outcome.deviceId.empty() && outcome.person == kNoPerson &&
+           (outcome.cradle == PortOutcome::Cradle::Scanner || outcome.cradle == PortOutcome::Cradle::Idle);
 }
 
 std::string CradleBoard::ClockOf(std::int64_t drift) const
@@ -157,10 +176,14 @@ std::string CradleBoard::CradleOf(const PortOutcome& outcome) const
         return texts_.noScanner;
     case PortOutcome::Cradle::Failed:
         return outcome.error;
+    case PortOutcome::Cradle::Idle:
+        if (outcome.deviceId.empty())
+            return texts_.idleScanner;
+        break;
     case PortOutcome::Cradle::Scanner:
         break;
     }
-    return outcome.Unmapped() ? FormatText(texts_.unmapped, {outcome.deviceId})
+    return Unmapped(outcome) ? FormatText(texts_.unmapped, {outcome.deviceId})
                               : FormatText(texts_.mapped, {outcome.deviceId, std::to_string(outcome.person)});
 }
 

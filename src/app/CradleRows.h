@@ -15,6 +15,8 @@ class tTranslate;
 // The words of the cradle rows, translated once.
 struct CradleTexts {
     std::string noScanner;        // an empty cradle
+    std::string idleScanner;      // a scanner without scans, not known from an earlier visit
+    std::string noScans;          // what such a visit read
     std::string mapped;           // %0: device ID, %1: person
     std::string unmapped;         // %0: device ID
     std::string read;             // %0: scans read
@@ -66,7 +68,8 @@ public:
     void PassStarted(const std::vector<CradlePort>& ports);
     // A scanner's scans arrive (count -1 while its count is not known yet).
     std::optional<std::size_t> Progress(std::int32_t port, std::int32_t done, std::int32_t count);
-    // A port's visit is over; at: the PC's time then.
+    // A port's visit is over; at: the PC's time then. A scanner that stays in its cradle without
+    // scans is not asked again: it keeps whose it is, its battery and its clock from the last visit.
     std::optional<std::size_t> Told(const PortOutcome& outcome, const DateTimeParts& at);
     // The pass is over: a visit that told no outcome (an error ended the pass) shows what the last
     // one found again.
@@ -86,6 +89,7 @@ private:
     std::string ScansOf(const Cradle& cradle) const;
     std::string ClockOf(std::int64_t drift) const;
     std::string CradleOf(const PortOutcome& outcome) const;
+    static bool Unmapped(const PortOutcome& outcome);
 
     CradleTexts texts_;
     std::vector<CradlePort> ports_;

@@ -141,6 +141,38 @@ TEST(CradleRows, ScansShowLiveAndTheLastReadStays)
     ExpectRow(board.Rows()[0], Says("kein Scanner", "", "", "", "08.03.2024 10:00:05", ""), "taken out");
 }
 
+// A scanner left in its cradle answers the next passes with no scans and is not asked for its ID:
+// its row keeps whose it is and its battery until the cradle is found empty.
+TEST(CradleRows, AScannerLeftInItsCradleKeepsItsRow)
+{
+    CradleBoard board = GermanBoard();
+    board.PassStarted({{31, "/dev/ttyUSB0"}});
+    PortOutcome idle = Outcome(31, Cradle::Idle);
+    board.Told(idle, kFirstPass);
+    ExpectRow(board.Rows()[0], Says("Scanner ohne Barcodes", "keine neuen", "", "", "", ""), "idle, not known");
+
+    PortOutcome read = Read(31, 5);
+    read.batteryLow = true;
+    board.Told(read, kFirstPass);
+    board.Told(idle, kSecondPass);
+    ExpectRow(board.Rows()[0],
+              Says("Scanner 1A2003F100B, Person 42", "keine neuen", "schwach", "genau", "08.03.2024 10:00:05",
+                   "Batterie wechseln", true),
+              "left in the cradle");
+    board.Told(idle, kSecondPass);
+    EXPECT_EQ(board.Rows()[0].cradle, "Scanner 1A2003F100B, Person 42");
+
+    board.Told(Outcome(31, Cradle::Empty), kSecondPass);
+    board.Told(idle, kSecondPass);
+    ExpectRow(board.Rows()[0], Says("Scanner ohne Barcodes", "keine neuen", "", "", "08.03.2024 10:00:05", ""),
+              "put back after the cradle was found empty");
+
+    PortOutcome unmapped = Outcome(31, Cradle::Scanner, "BFE");
+    board.Told(unmapped, kSecondPass);
+    board.Told(idle, kSecondPass);
+    EXPECT_EQ(board.Rows()[0].unmappedId, "BFE");
+}
+
 // An error that ends a pass mid-visit leaves the row as the last visit found it.
 TEST(CradleRows, APassEndedWithoutTheOutcomeShowsTheLastVisitAgain)
 {
