@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 namespace barvik {
 namespace {
@@ -35,8 +37,30 @@ CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), a
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < kColumns; ++column) {
         setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kTitles[column])));
-        horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
     }
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != kCradle)
+            FitCradleColumn();
+    });
+}
+
+// What stood in the cradle takes the room the other columns leave, but never so little that a
+// scanner's ID and person are cut off: the panel scrolls sideways instead.
+void CradlePanel::FitCradleColumn()
+{
+    int others = 0;
+    for (int column = 0; column < kColumns; ++column)
+        if (column != kCradle)
+            others += columnWidth(column);
+    const int least = std::min(sizeHintForColumn(kCradle), fontMetrics().averageCharWidth() * 40);
+    setColumnWidth(kCradle, std::max(viewport()->width() - others, least));
+}
+
+void CradlePanel::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    FitCradleColumn();
 }
 
 void CradlePanel::TranslateTexts(tTranslate& translator)
@@ -55,6 +79,7 @@ void CradlePanel::ShowRows(const std::vector<CradleRow>& rows)
     setRowCount(static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i)
         ShowRow(i, rows[i]);
+    FitCradleColumn();
 }
 
 void CradlePanel::ShowRow(std::size_t index, const CradleRow& row)
@@ -130,6 +155,7 @@ void CradlePanel::ShowAssignButton(int row, const std::string& deviceId)
     cell->setPalette(palette);
     connect(button, &QPushButton::clicked, this, [this, id] { emit AssignDevice(id); });
     setCellWidget(row, kAction, cell);
+    resizeColumnToContents(kAction); // the column's width follows its texts, not the button
 }
 
 void CradlePanel::SetAssignEnabled(bool enabled)
@@ -141,7 +167,9 @@ void CradlePanel::SetAssignEnabled(bool enabled)
 
 int CradlePanel::ContentHeight() const
 {
-    return horizontalHeader()->sizeHint().height() + rowCount() * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+    const int scrollBar = horizontalHeader()->length() > viewport()->width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    return horizontalHeader()->sizeHint().height() + rowCount() * verticalHeader()->defaultSectionSize() + scrollBar +
+           2 * frameWidth();
 }
 
 } // namespace barvik

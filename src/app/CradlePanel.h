@@ -25,12 +25,16 @@ public:
     // The height that shows the titles and every row.
     int ContentHeight() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     void AssignDevice(const QString& deviceId);
 
 private:
     void SetCell(int row, int column, const std::string& text, const QString& toolTip = {});
     void ShowAssignButton(int row, const std::string& deviceId);
+    void FitCradleColumn();
 
     QString assignCaption_;
     bool assignEnabled_ = true;
