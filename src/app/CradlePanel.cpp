@@ -40,8 +40,10 @@ CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), a
         horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
     }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column != kCradle)
-            FitCradleColumn();
+        if (column == kCradle)
+            return;
+        FitCradleColumn();
+        emit ColumnsResized();
     });
 }
 
@@ -49,12 +51,21 @@ CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), a
 // scanner's ID and person are cut off: the panel scrolls sideways instead.
 void CradlePanel::FitCradleColumn()
 {
+    setColumnWidth(kCradle, std::max(viewport()->width() - OtherColumnsWidth(), LeastCradleWidth()));
+}
+
+int CradlePanel::OtherColumnsWidth() const
+{
     int others = 0;
     for (int column = 0; column < kColumns; ++column)
         if (column != kCradle)
             others += columnWidth(column);
-    const int least = std::min(sizeHintForColumn(kCradle), fontMetrics().averageCharWidth() * 40);
-    setColumnWidth(kCradle, std::max(viewport()->width() - others, least));
+    return others;
+}
+
+int CradlePanel::LeastCradleWidth() const
+{
+    return std::min(sizeHintForColumn(kCradle), fontMetrics().averageCharWidth() * 32);
 }
 
 void CradlePanel::resizeEvent(QResizeEvent* event)
@@ -165,9 +176,10 @@ void CradlePanel::SetAssignEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-int CradlePanel::ContentHeight() const
+int CradlePanel::ContentHeight(int width) const
 {
-    const int scrollBar = horizontalHeader()->length() > viewport()->width() ? horizontalScrollBar()->sizeHint().height() : 0;
+    const bool sideways = OtherColumnsWidth() + LeastCradleWidth() > width - 2 * frameWidth();
+    const int scrollBar = sideways ? horizontalScrollBar()->sizeHint().height() : 0;
     return horizontalHeader()->sizeHint().height() + rowCount() * verticalHeader()->defaultSectionSize() + scrollBar +
            2 * frameWidth();
 }

@@ -22,19 +22,25 @@ public:
     void ShowRow(std::size_t index, const CradleRow& row);
     // "Gerät zuordnen" works only while the settings dialog may be opened.
     void SetAssignEnabled(bool enabled);
-    // The height that shows the titles and every row.
-    int ContentHeight() const;
+    // The height that shows the titles and every row at this width, with the sideways scroll bar
+    // where the columns need more.
+    int ContentHeight(int width) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void AssignDevice(const QString& deviceId);
+    // A column has taken the width of its new texts: the height the panel needs may have changed.
+    void ColumnsResized();
 
 private:
     void SetCell(int row, int column, const std::string& text, const QString& toolTip = {});
     void ShowAssignButton(int row, const std::string& deviceId);
     void FitCradleColumn();
+    // The width of the columns other than the cradle's, and the least the cradle's may have.
+    int OtherColumnsWidth() const;
+    int LeastCradleWidth() const;
 
     QString assignCaption_;
     bool assignEnabled_ = true;

@@ -171,6 +171,7 @@ void TfmMain::CreateControls()
     connect(cbCradles, &QCheckBox::toggled, this, &TfmMain::cbCradlesClick);
     connect(grCradles, &CradlePanel::AssignDevice, this,
             [this](const QString& deviceId) { OpenSettingsDialog(FromQt(deviceId)); });
+    connect(grCradles, &CradlePanel::ColumnsResized, this, [this] { LayOutControls(width(), height()); });
 }
 
 void TfmMain::SetUpKeyboard()
@@ -234,7 +235,8 @@ void TfmMain::LayOutControls(int width, int height)
     const bool cradlesShown = cbCradles->isChecked() && grCradles->rowCount() > 0;
     grCradles->setVisible(cradlesShown);
     if (cradlesShown) {
-        const int panelHeight = std::min(grCradles->ContentHeight(), std::max(area / 2, area - kPanelGap - kMinimumMemoHeight));
+        const int panelHeight = std::min(grCradles->ContentHeight(std::max(0, width - 8)),
+                                         std::max(area / 2, area - kPanelGap - kMinimumMemoHeight));
         grCradles->setGeometry(4, kMemoTop, std::max(0, width - 8), panelHeight);
         memoTop += panelHeight + kPanelGap;
     }

@@ -217,7 +217,7 @@ private slots:
         window->btCheckDataClick();
         Finish(*window);
         const QRect panel = window->grCradles->geometry();
-        QCOMPARE(panel.height(), window->grCradles->ContentHeight()); // five rows fit
+        QCOMPARE(panel.height(), window->grCradles->ContentHeight(panel.width())); // five rows fit
         QVERIFY(window->meInfo->geometry().top() > panel.bottom());
         QVERIFY(window->meInfo->height() >= 120);
 
