@@ -115,6 +115,11 @@ void CradlePanel::ShowRow(std::size_t index, const CradleRow& row)
     ShowAssignButton(r, row.unmappedId);
 }
 
+void CradlePanel::ShowScans(std::size_t index, const CradleRow& row)
+{
+    SetCell(static_cast<int>(index), kScans, row.scans);
+}
+
 void CradlePanel::SetCell(int row, int column, const std::string& text, const QString& toolTip)
 {
     QTableWidgetItem* cell = item(row, column);

@@ -20,6 +20,8 @@ public:
     void TranslateTexts(tTranslate& translator);
     void ShowRows(const std::vector<CradleRow>& rows);
     void ShowRow(std::size_t index, const CradleRow& row);
+    // While scans arrive only their count changes.
+    void ShowScans(std::size_t index, const CradleRow& row);
     // "Gerät zuordnen" works only while the settings dialog may be opened.
     void SetAssignEnabled(bool enabled);
     // The height that shows the titles and every row at this width, with the sideways scroll bar

@@ -360,7 +360,7 @@ void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t co
                                             : (done == 1 ? msgProgressOne_ : msgProgressUncounted_);
     lbStatus->setText(ToQt(FormatText(pattern, {std::to_string(port), std::to_string(done), std::to_string(count)})));
     if (const auto row = cradles_->Progress(port, done, count))
-        grCradles->ShowRow(*row, cradles_->Rows()[*row]);
+        grCradles->ShowScans(*row, cradles_->Rows()[*row]);
 }
 
 void TfmMain::ShowIdleStatus()
