@@ -4,6 +4,8 @@
 //     wire speed), and
 //   - the settings dialog reads a device ID from three ticked cradles whose scanners stay silent,
 //     with the driver's real wake-up time.
+// The main window shows its cradles as a user's Setting.Ini does by default; with the argument
+// --cradles-hidden it hides them, for comparison.
 #include "BenchSetup.h"
 #include "app/fInidaten.h"
 #include "app/fMain.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace barvik;
 
@@ -73,7 +76,9 @@ int main(int argc, char** argv)
     EmulatorConfig silent;
     silent.fault = EmulatorFault::NoAnswer;
     std::vector<std::unique_ptr<Cs1504Emulator>> scanners;
-    std::string local = "[Allgemein]\r\nSprache=STD\r\nAutodownload=False\r\n[Com-Ports]\r\n";
+    const bool cradlesHidden = argc > 1 && std::string(argv[1]) == "--cradles-hidden";
+    std::string local = "[Allgemein]\r\nSprache=STD\r\nAutodownload=False\r\nLadestationenZeigen=" +
+                        std::string(cradlesHidden ? "False" : "True") + "\r\n[Com-Ports]\r\n";
     std::string devices = "[Com-Geräte]\r\n";
     for (int port = 31; port <= 40; ++port) {
         scanners.push_back(std::make_unique<Cs1504Emulator>(port == 35 ? full : silent));

@@ -413,6 +413,12 @@ void TfmInidaten::EditDevices(int port)
     }
 }
 
+void TfmInidaten::ProposeDevice(const std::string& deviceId)
+{
+    edDeviceID->SetStringValue(ToQt(deviceId));
+    edStempelNummer->setFocus();
+}
+
 void TfmInidaten::ShowPorts()
 {
     const QSignalBlocker blocker(liComports);

@@ -33,6 +33,8 @@ public:
     ~TfmInidaten() override;
     // A device ID read is going on.
     bool Reading() const { return read_.Running(); }
+    // Puts a scanner's device ID under "Gerät" and the focus on its Stempelnummer.
+    void ProposeDevice(const std::string& deviceId);
 
     // Controls.
     QWidget* Panel1;

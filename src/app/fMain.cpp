@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <iostream>
@@ -44,6 +45,7 @@ constexpr int kImportRightGap = kDesignWidth - 564 - kRightButtonWidth;
 constexpr int kSetupRightGap = kDesignWidth - 724 - kRightButtonWidth;
 constexpr int kMemoTop = 32;
 constexpr int kMinimumMemoHeight = 120;
+constexpr int kPanelGap = 2;
 constexpr int kStatusHeight = 18;
 // The memo keeps the most recent lines only, so that weeks of automatic downloads do not fill the memory.
 constexpr int kMemoLines = 10000;
@@ -94,6 +96,8 @@ void TfmMain::TranslateTexts()
     msgProgressUncounted_ = translator_.TranslateText("COM%0:s: %1:s Barcodes gelesen", kMessages);
     msgProgressOne_ = translator_.TranslateText("COM%0:s: ein Barcode gelesen", kMessages);
     msgLastDownload_ = translator_.TranslateText("Letzter erfolgreicher Download: %0:s", kMessages);
+    grCradles->TranslateTexts(translator_);
+    cradles_.emplace(CradleTexts::Translated(translator_, StatusDatePattern(translator_)));
     CurrentUserInterface().SetBoxTitles(translator_.TranslateText("Fehler", kMessages),
                                         translator_.TranslateText("Warnung", kMessages));
     InstallQtTranslations(translator_.Language);
@@ -144,6 +148,11 @@ void TfmMain::CreateControls()
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
 
+    grCradles = new CradlePanel(this);
+    grCradles->hide();
+    cbCradles = new QCheckBox(QStringLiteral("Ladestationen"), this);
+    cbCradles->setObjectName(QStringLiteral("cbCradles"));
+
     tiUpdate = new QTimer(this);
     tiUpdate->setObjectName(QStringLiteral("tiUpdate"));
     tiUpdate->setInterval(kTimerIntervalMs);
@@ -160,18 +169,22 @@ void TfmMain::CreateControls()
     connect(btnAusDateien, &QPushButton::clicked, this, &TfmMain::btnAusDateienClick);
     connect(btSetup, &QPushButton::clicked, this, &TfmMain::btSetupClick);
     connect(tiUpdate, &QTimer::timeout, this, &TfmMain::tiUpdateTimer);
+    connect(cbCradles, &QCheckBox::toggled, this, &TfmMain::cbCradlesClick);
+    connect(grCradles, &CradlePanel::AssignDevice, this,
+            [this](const QString& deviceId) { OpenSettingsDialog(FromQt(deviceId)); });
+    connect(grCradles, &CradlePanel::ColumnsResized, this, [this] { LayOutControls(width(), height()); });
 }
 
 void TfmMain::SetUpKeyboard()
 {
     accelerators_.Add(btTimer, {ToQt(captionStart_), ToQt(captionStop_)});
-    for (QPushButton* button : {btCheckData, btSetTime, btnAusDateien, btSetup})
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{btCheckData, btSetTime, btnAusDateien, btSetup, cbCradles})
         accelerators_.Add(button, {button->text()});
     accelerators_.Assign();
     LetEnterClickButtons(*this);
     // The memo only shows: Tab leaves it.
     meInfo->setTabChangesFocus(true);
-    SetTabOrder({btTimer, btCheckData, btSetTime, btnAusDateien, btSetup, meInfo});
+    SetTabOrder({btTimer, btCheckData, btSetTime, btnAusDateien, btSetup, meInfo, cbCradles});
 }
 
 // Each button keeps its designed width unless a caption (a translated one, or either caption of the
@@ -207,7 +220,8 @@ void TfmMain::FitButtonsToCaptions()
 }
 
 // The left buttons stand side by side; the right ones keep their distance to the right edge and never
-// overlap each other; the memo fills the rest.
+// overlap each other. The cradles, when shown, take the height of their rows as far as the memo keeps
+// its least height; the memo fills the rest.
 void TfmMain::LayOutControls(int width, int height)
 {
     btTimer->move(4, kButtonTop);
@@ -217,8 +231,20 @@ void TfmMain::LayOutControls(int width, int height)
     const int importRight = std::min(width - kImportRightGap, btSetup->x() - kButtonGap);
     btnAusDateien->move(importRight - btnAusDateien->width(), kButtonTop);
     const int statusTop = height - 4 - kStatusHeight;
-    meInfo->setGeometry(4, kMemoTop, std::max(0, width - 8), std::max(0, statusTop - 2 - kMemoTop));
-    lbStatus->setGeometry(4, statusTop, std::max(0, width - 8), kStatusHeight);
+    const int area = std::max(0, statusTop - 2 - kMemoTop);
+    int memoTop = kMemoTop;
+    const bool cradlesShown = cbCradles->isChecked() && grCradles->rowCount() > 0;
+    grCradles->setVisible(cradlesShown);
+    if (cradlesShown) {
+        const int panelHeight = std::min(grCradles->ContentHeight(std::max(0, width - 8)),
+                                         std::max(area / 2, area - kPanelGap - kMinimumMemoHeight));
+        grCradles->setGeometry(4, kMemoTop, std::max(0, width - 8), panelHeight);
+        memoTop += panelHeight + kPanelGap;
+    }
+    meInfo->setGeometry(4, memoTop, std::max(0, width - 8), std::max(0, kMemoTop + area - memoTop));
+    const int checkWidth = cbCradles->sizeHint().width();
+    cbCradles->setGeometry(std::max(4, width - 4 - checkWidth), statusTop, checkWidth, kStatusHeight);
+    lbStatus->setGeometry(4, statusTop, std::max(0, width - 8 - checkWidth - kButtonGap), kStatusHeight);
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event)
@@ -275,6 +301,8 @@ void TfmMain::LoadMainSettings(bool withLanguage)
     TimerActive = start.autodownload;
     AutoDownloadAllowed = start.autodownloadActive;
     infoLogDays_ = start.infoLogDays;
+    const QSignalBlocker quiet(cbCradles);
+    cbCradles->setChecked(start.showCradles);
     CloseSettings();
 }
 
@@ -297,6 +325,7 @@ void TfmMain::ShowState()
     btSetup->setEnabled(controls.setup);
     btnAusDateien->setEnabled(controls.import);
     btTimer->setEnabled(controls.timerButton);
+    grCradles->SetAssignEnabled(controls.setup);
     accelerators_.Show(btTimer, ToQt(controls.stopCaption ? captionStop_ : captionStart_));
     if (controls.timer)
         tiUpdate->start();
@@ -322,6 +351,8 @@ void TfmMain::ShowProgress(std::int32_t port, std::int32_t done, std::int32_t co
     const std::string& pattern = count >= 0 ? (count == 1 ? msgProgressOfOne_ : msgProgress_)
                                             : (done == 1 ? msgProgressOne_ : msgProgressUncounted_);
     lbStatus->setText(ToQt(FormatText(pattern, {std::to_string(port), std::to_string(done), std::to_string(count)})));
+    if (const auto row = cradles_->Progress(port, done, count))
+        grCradles->ShowScans(*row, cradles_->Rows()[*row]);
 }
 
 void TfmMain::ShowIdleStatus()
@@ -386,12 +417,16 @@ void TfmMain::btnAusDateienClick()
 // The dialog edits a copy of the settings. After Speichern the buttons, the timer and the next run
 // follow the settings just saved, as at start-up; otherwise a dialog saved with automatic mode on
 // would leave the timer off under a "Start" button whose next click switches automatic mode off.
-void TfmMain::btSetupClick()
+void TfmMain::btSetupClick() { OpenSettingsDialog({}); }
+
+void TfmMain::OpenSettingsDialog(const std::string& deviceId)
 {
     if (state_ != WindowState::Idle)
         return;
     try {
         TfmInidaten dialog(this, translator_, texts_, drivers_);
+        if (!deviceId.empty())
+            dialog.ProposeDevice(deviceId);
         if (dialog.exec() != QDialog::Accepted)
             return;
         LoadMainSettings(false);
@@ -399,6 +434,42 @@ void TfmMain::btSetupClick()
     } catch (const std::exception& e) {
         end_.Failed(e.what());
     }
+}
+
+// The choice is kept in Setting.Ini at once, so that the next start shows the window as it was left.
+void TfmMain::cbCradlesClick(bool shown)
+{
+    LayOutControls(width(), height());
+    try {
+        if (OpenSettings()) {
+            WriteLocalBool(kShowCradles.Section, kShowCradles.Key, shown);
+            CloseSettings();
+        }
+    } catch (const std::exception& e) {
+        CurrentUserInterface().ShowError(e.what());
+    }
+}
+
+void TfmMain::ShowCradlesStarting()
+{
+    std::vector<CradlePort> ports;
+    for (const std::int32_t port : settings_.ports.TickedPorts())
+        ports.push_back({port, settings_.ports.PathOf(port)});
+    cradles_->PassStarted(ports);
+    grCradles->ShowRows(cradles_->Rows());
+    LayOutControls(width(), height());
+}
+
+void TfmMain::ShowCradleTold(const PortOutcome& outcome)
+{
+    if (const auto row = cradles_->Told(outcome, NowParts()))
+        grCradles->ShowRow(*row, cradles_->Rows()[*row]);
+}
+
+void TfmMain::ShowCradlesEnded()
+{
+    cradles_->PassEnded();
+    grCradles->ShowRows(cradles_->Rows());
 }
 
 // No tick starts a run while one goes on. The interval is measured on a monotonic clock, so that a
@@ -427,6 +498,9 @@ void TfmMain::StartRun(RunKind kind, const std::string& directory)
     events.progress = [this, run](std::int32_t port, std::int32_t done, std::int32_t count) {
         run->Queue([this, port, done, count] { ShowProgress(port, done, count); });
     };
+    events.portTold = [this, run](const PortOutcome& outcome) { run->Queue([this, outcome] { ShowCradleTold(outcome); }); };
+    if (kind == RunKind::Download)
+        ShowCradlesStarting();
     MessageList.clear();
     barvik::StartRun(*run_, std::move(request), drivers_, texts_, std::move(events),
                      [this, kind](RunResult& result) { EndRun(kind, result); });
@@ -449,6 +523,8 @@ void TfmMain::EndRun(RunKind kind, RunResult& result)
     if (tidy && result.error.empty() && kind != RunKind::SetClocks)
         lastTidy_ = now;
     end_.Ended(kind, result, infoLogDays_, tidy);
+    if (kind == RunKind::Download)
+        ShowCradlesEnded();
     const bool closing = state_ == WindowState::Closing;
     Apply(WindowEvent::RunEnded);
     ShowIdleStatus();

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommonDialogs.h"
+#include "app/CradlePanel.h"
 #include "app/KeyboardAccess.h"
 #include "app/WindowState.h"
 #include "download/DownloadTexts.h"
@@ -11,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "translation/Translate.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,9 +56,13 @@ public:
     QPushButton* btSetTime;
     QPushButton* btnAusDateien;
     QPushButton* btSetup;
+    // Above the memo: each ticked port's cradle as the last passes found it.
+    CradlePanel* grCradles;
     QPlainTextEdit* meInfo;
     // Under the memo: how far a run has got, and when idle the time of the last successful download.
     QLabel* lbStatus;
+    // Beside the status: shows or hides the cradles.
+    QCheckBox* cbCradles;
     QTimer* tiUpdate;
     TOpenDialog* OpenDialog;
 
@@ -72,6 +78,7 @@ public slots:
     void btSetTimeClick();
     void btnAusDateienClick();
     void btSetupClick();
+    void cbCradlesClick(bool shown);
     void tiUpdateTimer();
 
 protected:
@@ -98,6 +105,12 @@ private:
     void DeliverReports();
     void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
     void ShowIdleStatus();
+    // The settings dialog; with a device ID, that one stands under "Gerät", ready for its Stempelnummer.
+    void OpenSettingsDialog(const std::string& deviceId);
+    // What the pass tells of the ports goes into the cradle rows.
+    void ShowCradlesStarting();
+    void ShowCradleTold(const PortOutcome& outcome);
+    void ShowCradlesEnded();
 
     DriverFactory drivers_;
     tTranslate translator_{false};
@@ -112,6 +125,7 @@ private:
     std::optional<std::string> pendingImport_;
     std::optional<DateTimeParts> lastSuccessfulDownload_;
     RunEnd end_; // of the runs since the start, and the settings' last read
+    std::optional<CradleBoard> cradles_; // made once its texts are translated
     int infoLogDays_ = 0;
     // Monotonic time of the last tidying of the program directory, and of the last progress shown.
     std::optional<std::int64_t> lastTidy_;

@@ -14,6 +14,7 @@ struct PortOutcome {
     enum class Cradle {
         Empty,   // nothing answered
         Scanner, // a scanner made itself known
+        Idle,    // a scanner answered the data check with no scans: left alone, not even asked for its ID
         Failed,  // the device or the scanner failed; error says how
     };
 

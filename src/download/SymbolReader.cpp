@@ -123,6 +123,8 @@ bool TSymbolReader::IsDataReady(PortVisit& visit) const
     }
     if (probe.available < 0)
         NotifyReadFailure(visit, probe.available);
+    else if (probe.available == 0)
+        visit.outcome.cradle = PortOutcome::Cradle::Idle;
     return probe.available > 0;
 }
 

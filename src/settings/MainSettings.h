@@ -28,6 +28,8 @@ inline constexpr LocalText kLanguage{"Allgemein", "Sprache", "STD"};
 inline constexpr LocalFlag kCheckDataAvailable{"Allgemein", "CheckDataAvailable", true};
 inline constexpr LocalFlag kAutodownload{"Allgemein", "Autodownload", true};
 inline constexpr LocalFlag kAutodownloadActive{"Allgemein", "Autodownload_Active", false};
+// The main window shows the cradles of the ticked ports above its memo.
+inline constexpr LocalFlag kShowCradles{"Allgemein", "LadestationenZeigen", true};
 // Download info logs older than this many days are removed after a run; 0 keeps them all.
 inline constexpr LocalText kInfoLogDays{"Allgemein", "DownloadinfoTage", "0"};
 inline constexpr GlobalText kDriverLibrary{"Allgemein", "DLL", "Csp2.dll"};

@@ -11,6 +11,7 @@ StartSettings ReadStartSettings()
     settings.autodownload = ReadSetting(kAutodownload);
     settings.autodownloadActive = ReadSetting(kAutodownloadActive);
     settings.infoLogDays = ReadInfoLogDays();
+    settings.showCradles = ReadSetting(kShowCradles);
     ReadSetting(kDriverLibrary);
     return settings;
 }

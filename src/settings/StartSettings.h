@@ -12,6 +12,7 @@ struct StartSettings {
     bool autodownload = true;        // automatic mode is on at start
     bool autodownloadActive = false; // its button may be used
     int infoLogDays = 0;             // days to keep the download info logs; 0 keeps them all
+    bool showCradles = true;         // the window shows its cradle panel
 };
 
 // Inside a settings batch. Also writes back the global [Allgemein] DLL with its default, as every

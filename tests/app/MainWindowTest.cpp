@@ -631,8 +631,10 @@ private slots:
         Window().reset();
         QCOMPARE(test::ReadBytes(Path("Barvik.EN")),
                  std::string("Barvik CS1504;\"\"\r\nStart Autom. Download;\"\"\r\nMan. Download;\"\"\r\nZeit setzen;\"\"\r\n"
-                             "Aus Dateien;\"\"\r\nEinstellungen;\"\"\r\nVerzeichniss f\xFCr Import der Stammdaten;\"\"\r\n"
-                             "Stop Autom. Download;\"\"\r\n"));
+                             "Aus Dateien;\"\"\r\nEinstellungen;\"\"\r\nLadestationen;\"\"\r\n"
+                             "Verzeichniss f\xFCr Import der Stammdaten;\"\"\r\nStop Autom. Download;\"\"\r\n"
+                             "Port;\"\"\r\nSerielles Ger\xE4t;\"\"\r\nLadestation;\"\"\r\nBarcodes;\"\"\r\nBatterie;\"\"\r\n"
+                             "Uhr;\"\"\r\nZuletzt gelesen;\"\"\r\nZu tun;\"\"\r\nGer\xE4t zuordnen;\"\"\r\n"));
     }
 
     // Every text that the window, its dialog and the engine look up has its English line in the
@@ -835,7 +837,8 @@ private slots:
         QCOMPARE(window->btnAusDateien->geometry(), QRect(744, 4, 75, 25));
         QCOMPARE(window->btTimer->geometry(), QRect(4, 4, 173, 25));
         QCOMPARE(window->meInfo->geometry(), QRect(4, 32, 992, 644));
-        QCOMPARE(window->lbStatus->geometry(), QRect(4, 678, 992, 18));
+        QCOMPARE(window->cbCradles->geometry().right(), 995);
+        QCOMPARE(window->lbStatus->geometry(), QRect(4, 678, window->cbCradles->x() - 3 - 4, 18));
     }
 
     // Translated captions may be longer than the German ones the buttons were designed for.
@@ -883,7 +886,7 @@ private slots:
         QFETCH(QString, language);
         auto window = ShownWindowIn(language);
         QCOMPARE(test::TabOrder(*window, window->btTimer),
-                 (QStringList{"btTimer", "btCheckData", "btSetTime", "btnAusDateien", "btSetup", "meInfo"}));
+                 (QStringList{"btTimer", "btCheckData", "btSetTime", "btnAusDateien", "btSetup", "meInfo", "cbCradles"}));
         qInfo() << test::Shortcuts(*window);
         test::VerifyShortcutsUnique(*window);
 

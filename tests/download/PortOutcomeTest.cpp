@@ -50,6 +50,7 @@ TEST_F(PortOutcomeTest, EachPortToldSaysWhatItsCradleHeld)
         {"device does not open", {}, outcome(4, Cradle::Failed, "", kNoPerson, false, 0)},
         {"battery low", scanner(0x0B, 1), outcome(5, Cradle::Scanner, "B0B", 7, true, 1)},
         {"clear not confirmed", scanner(0x0B, 1), outcome(6, Cradle::Scanner, "B0B", 7, true, 1)},
+        {"a scanner without scans", scanner(0x0B, 0), outcome(7, Cradle::Idle, "", kNoPerson, false, 0)},
     };
     rows[0].scanner.clock = DateTimeParts{2024, 3, 8, 10, 5, 0, 0};
     rows[0].expected.clockDrift = 300;
@@ -71,7 +72,7 @@ TEST_F(PortOutcomeTest, EachPortToldSaysWhatItsCradleHeld)
         request.settings.ports.Tick(port, true);
         request.settings.ports.SetPath(port, "/nirgends/" + std::to_string(port));
         rows[i].expected.device = "/nirgends/" + std::to_string(port);
-        if (rows[i].expected.cradle != Cradle::Empty && !rows[i].expected.clockDrift && rows[i].expected.read)
+        if (rows[i].expected.cradle == Cradle::Scanner && !rows[i].expected.clockDrift && rows[i].expected.read)
             rows[i].expected.clockDrift = 0;
     }
     std::vector<PortOutcome> told;
