@@ -3,6 +3,7 @@
 #include "controls/QtText.h"
 #include "translation/Translate.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,12 +55,15 @@ void CradlePanel::FitCradleColumn()
     setColumnWidth(kCradle, std::max(viewport()->width() - OtherColumnsWidth(), LeastCradleWidth()));
 }
 
+// The widths the other columns take once they fit their texts: a column resizes to new texts only
+// at the next layout, after the window has sized the panel.
 int CradlePanel::OtherColumnsWidth() const
 {
     int others = 0;
     for (int column = 0; column < kColumns; ++column)
         if (column != kCradle)
-            others += columnWidth(column);
+            others += std::max({columnWidth(column), sizeHintForColumn(column),
+                                horizontalHeader()->sectionSizeHint(column)});
     return others;
 }
 

@@ -236,8 +236,11 @@ void TfmMain::LayOutControls(int width, int height)
     const bool cradlesShown = cbCradles->isChecked() && grCradles->rowCount() > 0;
     grCradles->setVisible(cradlesShown);
     if (cradlesShown) {
-        const int panelHeight = std::min(grCradles->ContentHeight(std::max(0, width - 8)),
-                                         std::max(area / 2, area - kPanelGap - kMinimumMemoHeight));
+        const int contentHeight = grCradles->ContentHeight(std::max(0, width - 8));
+        const int panelHeight = std::min(contentHeight, std::max(area / 2, area - kPanelGap - kMinimumMemoHeight));
+        // A panel tall enough for its rows never shows the upright scroll bar: for a moment it would
+        // narrow the rows into the sideways bar, which then keeps it, hiding the last row.
+        grCradles->setVerticalScrollBarPolicy(panelHeight < contentHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         grCradles->setGeometry(4, kMemoTop, std::max(0, width - 8), panelHeight);
         memoTop += panelHeight + kPanelGap;
     }
