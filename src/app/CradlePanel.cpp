@@ -3,22 +3,25 @@
 #include "controls/QtText.h"
 #include "translation/Translate.h"
 
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace barvik {
 namespace {
 
-enum Column { kPort, kDevice, kCradle, kScans, kBattery, kClock, kLastRead, kAction, kColumns };
+// What needs doing stands beside whose scanner it is, so that a narrow window scrolls only the
+// figures out of sight.
+enum Column { kPort, kDevice, kCradle, kAction, kScans, kBattery, kClock, kLastRead, kColumns };
 
-constexpr const char* kTitles[kColumns] = {"Port",     "Serielles Gerät", "Ladestation",     "Barcodes",
-                                           "Batterie", "Uhr",             "Zuletzt gelesen", "Zu tun"};
+constexpr const char* kTitles[kColumns] = {"Port",     "Serielles Gerät", "Ladestation", "Zu tun",
+                                           "Barcodes", "Batterie",        "Uhr",         "Zuletzt gelesen"};
 constexpr const char* kAssignCaption = "Gerät zuordnen";
+constexpr int kPortFailedRole = Qt::UserRole;
 
 // Amber behind dark text: it stands out on light and dark desktops alike, and the row says in
 // words what the colour means.
@@ -27,7 +30,8 @@ const QColor kActionText(0, 0, 0);
 
 } // namespace
 
-CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), assignCaption_(QString::fromUtf8(kAssignCaption))
+CradlePanel::CradlePanel(QWidget* parent)
+    : QTableWidget(0, kColumns, parent), assignCaption_(QString::fromUtf8(kAssignCaption))
 {
     setObjectName(QStringLiteral("grCradles"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -38,7 +42,8 @@ CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), a
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < kColumns; ++column) {
         setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kTitles[column])));
-        horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
+        horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Interactive
+                                                                           : QHeaderView::ResizeToContents);
     }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column == kCradle)
@@ -49,7 +54,8 @@ CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), a
 }
 
 // What stood in the cradle takes the room the other columns leave, but never so little that a
-// scanner's ID and person are cut off: the panel scrolls sideways instead.
+// scanner's ID and person are cut off: the panel scrolls sideways instead. A port's error may be cut:
+// the memo holds it whole, and the cell's tool tip too.
 void CradlePanel::FitCradleColumn()
 {
     setColumnWidth(kCradle, std::max(viewport()->width() - OtherColumnsWidth(), LeastCradleWidth()));
@@ -62,14 +68,18 @@ int CradlePanel::OtherColumnsWidth() const
     int others = 0;
     for (int column = 0; column < kColumns; ++column)
         if (column != kCradle)
-            others += std::max({columnWidth(column), sizeHintForColumn(column),
-                                horizontalHeader()->sectionSizeHint(column)});
+            others +=
+                std::max({columnWidth(column), sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)});
     return others;
 }
 
 int CradlePanel::LeastCradleWidth() const
 {
-    return std::min(sizeHintForColumn(kCradle), fontMetrics().averageCharWidth() * 32);
+    int least = horizontalHeader()->sectionSizeHint(kCradle);
+    for (int row = 0; row < rowCount(); ++row)
+        if (const QTableWidgetItem* cell = item(row, kCradle); cell != nullptr && !cell->data(kPortFailedRole).toBool())
+            least = std::max(least, sizeHintForIndex(indexFromItem(cell)).width() + (showGrid() ? 1 : 0));
+    return least;
 }
 
 void CradlePanel::resizeEvent(QResizeEvent* event)
@@ -81,7 +91,8 @@ void CradlePanel::resizeEvent(QResizeEvent* event)
 void CradlePanel::TranslateTexts(tTranslate& translator)
 {
     for (int column = 0; column < kColumns; ++column)
-        horizontalHeaderItem(column)->setText(ToQt(translator.TranslateText(kTitles[column], tTranslate::kFormDictionary)));
+        horizontalHeaderItem(column)->setText(
+            ToQt(translator.TranslateText(kTitles[column], tTranslate::kFormDictionary)));
     assignCaption_ = ToQt(translator.TranslateText(kAssignCaption, tTranslate::kFormDictionary));
 }
 
@@ -103,6 +114,7 @@ void CradlePanel::ShowRow(std::size_t index, const CradleRow& row)
     SetCell(r, kPort, row.portName);
     SetCell(r, kDevice, row.deviceName, PlainToolTip(ToQt(row.device)));
     SetCell(r, kCradle, row.cradle, PlainToolTip(ToQt(row.cradle)));
+    item(r, kCradle)->setData(kPortFailedRole, row.portFailed);
     SetCell(r, kScans, row.scans);
     SetCell(r, kBattery, row.battery);
     SetCell(r, kClock, row.clock);

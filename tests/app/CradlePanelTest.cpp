@@ -1,7 +1,7 @@
 // The cradle rows of the main window, fed by download passes over a scripted driver.
+#include "KeyboardCheck.h"
 #include "app/fInidaten.h"
 #include "app/fMain.h"
-#include "KeyboardCheck.h"
 #include "platform/DateTime.h"
 #include "support/ForwardingDriver.h"
 #include "support/ProgramDirectory.h"
@@ -18,6 +18,8 @@ namespace {
 constexpr DateTimeParts kStart{2024, 3, 8, 10, 0, 0, 0};
 const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
 constexpr int kColumns = 8;
+constexpr int kActionColumn = 3;
+constexpr int kScansColumn = 4;
 
 test::ScriptedDriver::Scanner Scanner(std::uint8_t idByte, int scans)
 {
@@ -44,7 +46,7 @@ QStringList Cells(const CradlePanel& panel, int row)
 
 QPushButton* AssignButton(const CradlePanel& panel, int row)
 {
-    const QWidget* cell = panel.cellWidget(row, kColumns - 1);
+    const QWidget* cell = panel.cellWidget(row, kActionColumn);
     return cell != nullptr ? cell->findChild<QPushButton*>() : nullptr;
 }
 
@@ -95,29 +97,35 @@ private slots:
         QTest::addColumn<QString>("assign");
         QTest::newRow("German")
             << "STD"
-            << QList<QStringList>{
-                   {"COM 31", "31", "Scanner BFA, Person 42", "2 gelesen", "", "genau", "08.03.2024 10:00:00", ""},
-                   {"COM 32", "32", "kein Scanner", "", "", "", "", ""},
-                   {"COM 33", "33", "Scanner BFE, keiner Person zugeordnet", "1 auf dem Scanner", "", "", "", ""},
-                   {"COM 34", "34", "COM34: Das Gerät /nirgends/34 ist nicht erreichbar: ein anderes Programm benutzt es.", "",
-                    "", "", "", "Port prüfen"},
-                   {"COM 35", "35", "Scanner B0B, Person 7", "1 gelesen", "schwach", "genau", "08.03.2024 10:00:00",
-                    "Batterie wechseln"}}
+            << QList<
+                   QStringList>{{"COM 31", "31", "Scanner BFA, Person 42", "", "2 gelesen", "", "genau",
+                                 "08.03.2024 10:00:00"},
+                                {"COM 32", "32", "kein Scanner", "", "", "", "", ""},
+                                {"COM 33", "33", "Scanner BFE, keiner Person zugeordnet", "", "1 auf dem Scanner", "",
+                                 "", ""},
+                                {"COM 34", "34",
+                                 "COM34: Das Gerät /nirgends/34 ist nicht erreichbar: ein anderes Programm benutzt es.",
+                                 "Port prüfen", "", "", "", ""},
+                                {"COM 35", "35", "Scanner B0B, Person 7", "Batterie wechseln", "1 gelesen", "schwach",
+                                 "genau", "08.03.2024 10:00:00"}}
             << QList<bool>{false, false, true, true, true}
-            << QStringList{"Port", "Serielles Gerät", "Ladestation", "Barcodes", "Batterie", "Uhr", "Zuletzt gelesen", "Zu tun"}
+            << QStringList{"Port",     "Serielles Gerät", "Ladestation", "Zu tun",
+                           "Barcodes", "Batterie",        "Uhr",         "Zuletzt gelesen"}
             << "Gerät zuordnen";
         QTest::newRow("English")
             << "EN"
-            << QList<QStringList>{
-                   {"COM 31", "31", "Scanner BFA, person 42", "2 read", "", "on time", "2024-03-08 10:00:00", ""},
-                   {"COM 32", "32", "no scanner", "", "", "", "", ""},
-                   {"COM 33", "33", "Scanner BFE, not assigned to a person", "1 left on the scanner", "", "", "", ""},
-                   {"COM 34", "34", "COM34: The device /nirgends/34 cannot be reached: another program is using it.", "", "",
-                    "", "", "Check the port"},
-                   {"COM 35", "35", "Scanner B0B, person 7", "1 read", "low", "on time", "2024-03-08 10:00:00",
-                    "Replace the battery"}}
+            << QList<QStringList>{{"COM 31", "31", "Scanner BFA, person 42", "", "2 read", "", "on time",
+                                   "2024-03-08 10:00:00"},
+                                  {"COM 32", "32", "no scanner", "", "", "", "", ""},
+                                  {"COM 33", "33", "Scanner BFE, not assigned to a person", "", "1 left on the scanner",
+                                   "", "", ""},
+                                  {"COM 34", "34",
+                                   "COM34: The device /nirgends/34 cannot be reached: another program is using it.",
+                                   "Check the port", "", "", "", ""},
+                                  {"COM 35", "35", "Scanner B0B, person 7", "Replace the battery", "1 read", "low",
+                                   "on time", "2024-03-08 10:00:00"}}
             << QList<bool>{false, false, true, true, true}
-            << QStringList{"Port", "Serial device", "Cradle", "Scans", "Battery", "Clock", "Last read", "To do"}
+            << QStringList{"Port", "Serial device", "Cradle", "To do", "Scans", "Battery", "Clock", "Last read"}
             << "Assign scanner";
     }
 
@@ -150,6 +158,38 @@ private slots:
         QVERIFY(window->MessageList.size() > 3); // the memo keeps every message
     }
 
+    // In the window's first size a scanner's ID and person are never cut off; only a port's error,
+    // which the memo holds whole, may be.
+    void scannersAndPersonsShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "STD";
+        QTest::newRow("English") << "EN";
+    }
+
+    void scannersAndPersonsShowWhole()
+    {
+        QFETCH(QString, language);
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        std::filesystem::copy_file(ENGLISH_MESSAGE_FILE, Path("Barvik_message.EN"));
+        auto window = Window(kSettings + "Sprache=" + language.toStdString() + "\r\n");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->btCheckDataClick();
+        Finish(*window);
+        const CradlePanel& panel = *window->grCradles;
+        constexpr int kCradle = 2;
+        constexpr int kFailingPort = 3;
+        for (int row = 0; row < panel.rowCount(); ++row) {
+            const QModelIndex cell = panel.model()->index(row, kCradle);
+            if (row != kFailingPort)
+                QVERIFY2(panel.visualRect(cell).width() >= panel.sizeHintForIndex(cell).width(),
+                         qPrintable(cell.data().toString()));
+        }
+        QVERIFY(panel.visualRect(panel.model()->index(kFailingPort, kCradle)).width() <
+                panel.sizeHintForIndex(panel.model()->index(kFailingPort, kCradle)).width());
+    }
+
     // The count shows while a scanner's visit goes on; the next pass keeps the rows until each port
     // is told again.
     void scansShowWhileAVisitGoesOn()
@@ -164,12 +204,12 @@ private slots:
         CradlePanel& panel = *window->grCradles;
         window->btCheckDataClick();
         QTRY_COMPARE(panel.rowCount(), 5);
-        QTRY_COMPARE(panel.item(4, 3)->text(), QStringLiteral("1 von 1 gelesen"));
-        QCOMPARE(panel.item(0, 3)->text(), QStringLiteral("2 gelesen")); // told already
-        QVERIFY(!AssignButton(panel, 2)->isEnabled()); // no settings dialog during a run
+        QTRY_COMPARE(panel.item(4, kScansColumn)->text(), QStringLiteral("1 von 1 gelesen"));
+        QCOMPARE(panel.item(0, kScansColumn)->text(), QStringLiteral("2 gelesen")); // told already
+        QVERIFY(!AssignButton(panel, 2)->isEnabled());                              // no settings dialog during a run
         release.set_value();
         Finish(*window);
-        QCOMPARE(panel.item(4, 3)->text(), QStringLiteral("1 gelesen"));
+        QCOMPARE(panel.item(4, kScansColumn)->text(), QStringLiteral("1 gelesen"));
     }
 
     // "Gerät zuordnen" opens the settings dialog with the scanner's device ID under "Gerät", the
