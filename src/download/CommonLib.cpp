@@ -1,5 +1,6 @@
 #include "download/CommonLib.h"
 
+#include "platform/ProgramPaths.h"
 #include "platform/TextCompare.h"
 
 #include <algorithm>
@@ -9,9 +10,7 @@ namespace barvik {
 
 std::string AddTrailingBackslash(const std::string& path)
 {
-    if (path.empty() || path.back() == '/')
-        return path;
-    return path + "/";
+    return path.empty() ? path : IncludeTrailingPathDelimiter(path);
 }
 
 bool MatchesFilePattern(const std::string& name, const std::string& pattern)

@@ -6,7 +6,8 @@
 
 namespace barvik {
 
-// The path with "/" appended when it is not empty and does not end in one already.
+// The path with "/" appended when it is not empty and does not end in one already: unlike
+// IncludeTrailingPathDelimiter, an empty path stays empty rather than naming the root.
 std::string AddTrailingBackslash(const std::string& path);
 
 enum class ListFilter { All = 0, FilesOnly = 1, DirectoriesOnly = 2 };
