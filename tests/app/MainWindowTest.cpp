@@ -298,6 +298,31 @@ private slots:
         QCOMPARE(test::ReadBytes(Path("Linear.txt")),
                  std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
         QVERIFY(ui_->errors.empty());
+        QCOMPARE(window->ExitStatus(), kExitOk);
+    }
+
+    // A raw log that cannot be written is told, the scans are still delivered and cleared, and the
+    // window's start then ends with the status of a failed log.
+    void rawLogThatCannotBeWrittenGivesTheStatusOfAFailedLog()
+    {
+        Settings("[Com-Ports]\r\nCom31=True\r\n[Allgemein]\r\nAutodownload=False\r\n");
+        for (const std::string day : {"2024_3_7", "2024_3_8"})
+            ForceDirectories(Path("Log/" + day + "-1A2003F100B.txt"));
+        auto window = Window();
+        window->btCheckDataClick();
+        Finish(*window);
+        const auto failed = [this](const std::string& day) {
+            return "Die Logdatei konnte nicht erstellt werden. Datei \"" + Path("Log/" + day + "-1A2003F100B.txt") +
+                   "\": Der Pfad ist ein Verzeichnis.";
+        };
+        const StringList expected{"Person 42: 2 Barcodes erfolgreich geladen.", failed("2024_3_7"), failed("2024_3_8"),
+                                  "Port, 31", "Manueller Download durchgeführt"};
+        QCOMPARE(window->MessageList, expected);
+        QCOMPARE(test::ReadBytes(Path("Linear.txt")),
+                 std::string("AB-07/03/2024-14:05-1000042-3123400000000000-2000017-00-00\r\n"));
+        QVERIFY(driver_.scanners[31].cleared);
+        QVERIFY(ui_->errors.empty());
+        QCOMPARE(window->ExitStatus(), kExitLogFailed);
     }
 
     // "Aus Dateien": the chosen directory's files go to the Linear file, also in automatic mode; the

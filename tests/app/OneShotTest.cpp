@@ -293,13 +293,24 @@ private slots:
                                    "LG-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n");
     }
 
+    void logsThatCannotBeWrittenKeepNoScansOnTheScanner_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("without a display") << QString();
+        QTest::newRow("with the window") << QStringLiteral(":99");
+    }
+
     // Log/ as a link is refused: no log is written, but the scans are delivered and cleared, so the
-    // run ends with the status of a missing log and the next run adds nothing.
+    // run ends with the status of a missing log and the next run adds nothing. The window's run ends
+    // with the same status as the run without one.
     void logsThatCannotBeWrittenKeepNoScansOnTheScanner()
     {
+        QFETCH(QString, display);
+        if (!display.isEmpty())
+            platform_ = QStringLiteral("offscreen");
         ForceDirectories(Path("elsewhere"));
         QVERIFY(symlink(Path("elsewhere").c_str(), Path("Log").c_str()) == 0);
-        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitLogFailed);
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), display), kExitLogFailed);
         QVERIFY2(stderr_.contains(QString::fromStdString("Die Downloadinfo \"" + Path("Log") + "\" kann nicht geschrieben werden. Das Verzeichnis ist ein symbolischer Verweis")), qPrintable(stderr_));
         QCOMPARE(first_->RemainingScans(), std::size_t(0));
         QCOMPARE(second_->RemainingScans(), std::size_t(0));
@@ -308,7 +319,7 @@ private slots:
                                         "LG-07/03/2024-16:30-1000007-3000000000000000-2000000-00-00\r\n"));
         QVERIFY(std::filesystem::is_empty(Path("elsewhere")));
 
-        QCOMPARE(RunBarvik(QStringLiteral("automatisch")), kExitLogFailed);
+        QCOMPARE(RunBarvik(QStringLiteral("automatisch"), display), kExitLogFailed);
         QCOMPARE(test::ReadBytes(Path("Linear.txt")), delivered);
     }
 
