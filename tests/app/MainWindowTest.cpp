@@ -658,8 +658,8 @@ private slots:
                  std::string("Barvik CS1504;\"\"\r\nStart Autom. Download;\"\"\r\nMan. Download;\"\"\r\nZeit setzen;\"\"\r\n"
                              "Aus Dateien;\"\"\r\nEinstellungen;\"\"\r\nLadestationen;\"\"\r\n"
                              "Verzeichniss f\xFCr Import der Stammdaten;\"\"\r\nStop Autom. Download;\"\"\r\n"
-                             "Port;\"\"\r\nSerielles Ger\xE4t;\"\"\r\nLadestation;\"\"\r\nBarcodes;\"\"\r\nBatterie;\"\"\r\n"
-                             "Uhr;\"\"\r\nZuletzt gelesen;\"\"\r\nZu tun;\"\"\r\nGer\xE4t zuordnen;\"\"\r\n"));
+                             "Port;\"\"\r\nSerielles Ger\xE4t;\"\"\r\nLadestation;\"\"\r\nZu tun;\"\"\r\nBarcodes;\"\"\r\n"
+                             "Batterie;\"\"\r\nUhr;\"\"\r\nZuletzt gelesen;\"\"\r\nGer\xE4t zuordnen;\"\"\r\n"));
     }
 
     // Every text that the window, its dialog and the engine look up has its English line in the
