@@ -1,5 +1,6 @@
 #include "app/CradleRows.h"
 
+#include "download/DeviceMapping.h"
 #include "platform/ProgramPaths.h"
 #include "platform/TextFormat.h"
 #include "translation/Translate.h"
@@ -48,6 +49,16 @@ void CradleBoard::PassStarted(const std::vector<CradlePort>& ports)
         rows_.push_back(RowOf(ports_[i], cradles_[i]));
 }
 
+void CradleBoard::MappingChanged(const StringList& mapping)
+{
+    for (std::size_t i = 0; i < cradles_.size(); ++i) {
+        if (std::optional<PortOutcome>& last = cradles_[i].last; last && !last->deviceId.empty()) {
+            last->person = LookupPerson(mapping, last->deviceId);
+            rows_[i] = RowOf(ports_[i], cradles_[i]);
+        }
+    }
+}
+
 std::optional<std::size_t> CradleBoard::Progress(std::int32_t port, std::int32_t done, std::int32_t count)
 {
     const std::optional<std::size_t> i = IndexOf(port);
@@ -69,6 +80,7 @@ std::optional<std::size_t> CradleBoard::Told(const PortOutcome& outcome, const D
     Cradle& cradle = cradles_[*i];
     const bool stayed =
         outcome.cradle == PortOutcome::Cradle::Idle && cradle.last && !cradle.last->deviceId.empty() &&
+        cradle.last->device == outcome.device &&
         (cradle.last->cradle == PortOutcome::Cradle::Scanner || cradle.last->cradle == PortOutcome::Cradle::Idle);
     PortOutcome last = outcome;
     if (stayed) {

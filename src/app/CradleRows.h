@@ -2,6 +2,7 @@
 
 #include "download/PortOutcome.h"
 #include "platform/DateTime.h"
+#include "platform/TextUtils.h"
 
 #include <cstdint>
 #include <optional>
@@ -67,10 +68,14 @@ public:
     // A download pass starts over these ports. Rows of ports no longer ticked go, a port that is
     // new gets an empty row; the others keep what the last visits found.
     void PassStarted(const std::vector<CradlePort>& ports);
+    // The device IDs were mapped anew ("device ID=person number"): each known scanner's row names the
+    // person it now belongs to, without waiting for the next pass.
+    void MappingChanged(const StringList& mapping);
     // A scanner's scans arrive (count -1 while its count is not known yet).
     std::optional<std::size_t> Progress(std::int32_t port, std::int32_t done, std::int32_t count);
     // A port's visit is over; at: the PC's time then. A scanner that stays in its cradle without
-    // scans is not asked again: it keeps whose it is, its battery and its clock from the last visit.
+    // scans is not asked again: it keeps whose it is, its battery and its clock from the last visit,
+    // as long as the port names the same device.
     std::optional<std::size_t> Told(const PortOutcome& outcome, const DateTimeParts& at);
     // The pass is over: a visit that told no outcome (an error ended the pass) shows what the last
     // one found again.

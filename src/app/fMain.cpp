@@ -433,6 +433,8 @@ void TfmMain::OpenSettingsDialog(const std::string& deviceId)
         if (dialog.exec() != QDialog::Accepted)
             return;
         LoadMainSettings(false);
+        cradles_->MappingChanged(settings_.deviceMapping);
+        grCradles->ShowRows(cradles_->Rows());
         ShowState();
     } catch (const std::exception& e) {
         end_.Failed(e.what());

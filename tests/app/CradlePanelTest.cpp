@@ -213,9 +213,17 @@ private slots:
     }
 
     // "Gerät zuordnen" opens the settings dialog with the scanner's device ID under "Gerät", the
-    // focus on its Stempelnummer.
+    // focus on its Stempelnummer; once saved, the row names the person at once.
+    void assignOpensTheSettingsWithTheDeviceId_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Abbrechen") << false;
+        QTest::newRow("Speichern") << true;
+    }
+
     void assignOpensTheSettingsWithTheDeviceId()
     {
+        QFETCH(bool, save);
         auto window = Window(kSettings);
         window->show();
         window->btCheckDataClick();
@@ -227,13 +235,24 @@ private slots:
             QVERIFY(dialog != nullptr);
             proposed = dialog->edDeviceID->StringValue();
             focusOnPerson = dialog->focusWidget() == dialog->edStempelNummer;
-            dialog->btCancel->click();
+            if (!save) {
+                dialog->btCancel->click();
+                return;
+            }
+            dialog->edStempelNummer->setText(QStringLiteral("55"));
+            dialog->btAddClick();
+            dialog->btSave->click();
         });
         QPushButton* assign = AssignButton(*window->grCradles, 2);
         QVERIFY(assign->isEnabled());
         QTest::mouseClick(assign, Qt::LeftButton);
         QCOMPARE(proposed, QStringLiteral("BFE"));
         QVERIFY(focusOnPerson);
+        const CradlePanel& panel = *window->grCradles;
+        QCOMPARE(panel.item(2, 2)->text(), save ? QStringLiteral("Scanner BFE, Person 55")
+                                                : QStringLiteral("Scanner BFE, keiner Person zugeordnet"));
+        QCOMPARE(AssignButton(panel, 2) != nullptr, !save);
+        QCOMPARE(panel.item(2, 0)->background() != QBrush(), !save);
     }
 
     // Automatic mode keeps the settings dialog closed, and so "Gerät zuordnen" too.

@@ -141,6 +141,37 @@ TEST(CradleRows, ScansShowLiveAndTheLastReadStays)
     ExpectRow(board.Rows()[0], Says("kein Scanner", "", "", "", "08.03.2024 10:00:05", ""), "taken out");
 }
 
+// A row names whoever its scanner is mapped to now; an idle scanner behind a device the port did not
+// name before is not taken for the scanner that stood there.
+TEST(CradleRows, ARowFollowsTheMappingAndTheDevice)
+{
+    CradleBoard board = GermanBoard();
+    board.PassStarted({{31, "/dev/ttyUSB31"}});
+    PortOutcome read = Read(31, 5);
+    read.batteryLow = true;
+    board.Told(read, kFirstPass);
+    board.PassStarted({{31, "/dev/ttyUSB2"}});
+    PortOutcome idleElsewhere = Outcome(31, Cradle::Idle);
+    idleElsewhere.device = "/dev/ttyUSB2";
+    board.Told(idleElsewhere, kSecondPass);
+    ExpectRow(board.Rows()[0], Says("Scanner ohne Barcodes", "keine neuen", "", "", "08.03.2024 10:00:05", ""),
+              "another device on the same port");
+
+    PortOutcome unmapped = Outcome(31, Cradle::Scanner, "BFE");
+    unmapped.device = "/dev/ttyUSB2";
+    unmapped.scans = 3;
+    board.Told(unmapped, kSecondPass);
+    board.MappingChanged({"aa=1", "BFE=42"});
+    ExpectRow(board.Rows()[0],
+              Says("Scanner BFE, Person 42", "3 auf dem Scanner", "", "", "08.03.2024 10:00:05", ""),
+              "mapped since");
+    board.MappingChanged({"aa=1"});
+    ExpectRow(board.Rows()[0],
+              Says("Scanner BFE, keiner Person zugeordnet", "3 auf dem Scanner", "", "", "08.03.2024 10:00:05", "",
+                   true, "BFE"),
+              "mapping taken back");
+}
+
 // A scanner left in its cradle answers the next passes with no scans and is not asked for its ID:
 // its row keeps whose it is and its battery until the cradle is found empty.
 TEST(CradleRows, AScannerLeftInItsCradleKeepsItsRow)
