@@ -417,9 +417,10 @@ void TfmMain::btnAusDateienClick()
     }
 }
 
-// The dialog edits a copy of the settings. After Speichern the buttons, the timer and the next run
-// follow the settings just saved, as at start-up; otherwise a dialog saved with automatic mode on
-// would leave the timer off under a "Start" button whose next click switches automatic mode off.
+// The dialog edits a copy of the settings. After Speichern the buttons, the timer, the cradle rows'
+// persons and the next run follow the settings just saved, as at start-up; otherwise a dialog saved
+// with automatic mode on would leave the timer off under a "Start" button whose next click switches
+// automatic mode off.
 void TfmMain::btSetupClick() { OpenSettingsDialog({}); }
 
 void TfmMain::OpenSettingsDialog(const std::string& deviceId)
