@@ -104,14 +104,12 @@ int main(int argc, char** argv)
     ReplaceFileAtomically(dir.Path() + "Setting.Ini", local + devices);
     ReplaceFileAtomically(dir.Path() + "Barvik.ini", "[DeviceIDMapping]\r\n1A2003F100B=42\r\n");
 
-    const DriverFactory drivers = [](PortResolver resolver) {
-        return std::make_unique<Cs1504SerialDriver>(std::move(resolver));
-    };
+    const DriverFactory drivers = [](PortResolver resolver) { return std::make_unique<Cs1504SerialDriver>(std::move(resolver)); };
     TfmMain window({}, drivers);
     window.show();
     QApplication::processEvents();
-    Report("download of 500 scans among 10 ticked ports",
-           MeasureStall([&] { window.btCheckDataClick(); }, [&] { return window.Running(); }));
+    Report("download of 500 scans among 10 ticked ports", MeasureStall([&] { window.btCheckDataClick(); },
+                                                                       [&] { return window.Running(); }));
     std::printf("scans left on the scanner: %zu\n", scanners[4]->RemainingScans());
 
     // Ports 31 to 33 hold silent scanners; only they are ticked in the dialog.
@@ -121,6 +119,6 @@ int main(int argc, char** argv)
         dialog.liComports->item(i)->setCheckState(i >= 30 && i <= 32 ? Qt::Checked : Qt::Unchecked);
     dialog.show();
     QApplication::processEvents(); // the dialog's first painting is no part of the read
-    Report("device ID read in the settings dialog from 3 silent cradles",
-           MeasureStall([&] { dialog.sbGetClick(); }, [&] { return dialog.Reading(); }));
+    Report("device ID read in the settings dialog from 3 silent cradles", MeasureStall([&] { dialog.sbGetClick(); },
+                                                                                       [&] { return dialog.Reading(); }));
 }

@@ -3,13 +3,13 @@
 #include "controls/QtText.h"
 #include "translation/Translate.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <algorithm>
 
 namespace barvik {
 namespace {
@@ -30,8 +30,7 @@ const QColor kActionText(0, 0, 0);
 
 } // namespace
 
-CradlePanel::CradlePanel(QWidget* parent)
-    : QTableWidget(0, kColumns, parent), assignCaption_(QString::fromUtf8(kAssignCaption))
+CradlePanel::CradlePanel(QWidget* parent) : QTableWidget(0, kColumns, parent), assignCaption_(QString::fromUtf8(kAssignCaption))
 {
     setObjectName(QStringLiteral("grCradles"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,8 +41,7 @@ CradlePanel::CradlePanel(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     for (int column = 0; column < kColumns; ++column) {
         setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kTitles[column])));
-        horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Interactive
-                                                                           : QHeaderView::ResizeToContents);
+        horizontalHeader()->setSectionResizeMode(column, column == kCradle ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
     }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column == kCradle)
@@ -68,8 +66,8 @@ int CradlePanel::OtherColumnsWidth() const
     int others = 0;
     for (int column = 0; column < kColumns; ++column)
         if (column != kCradle)
-            others +=
-                std::max({columnWidth(column), sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column)});
+            others += std::max({columnWidth(column), sizeHintForColumn(column),
+                                horizontalHeader()->sectionSizeHint(column)});
     return others;
 }
 
@@ -91,8 +89,7 @@ void CradlePanel::resizeEvent(QResizeEvent* event)
 void CradlePanel::TranslateTexts(tTranslate& translator)
 {
     for (int column = 0; column < kColumns; ++column)
-        horizontalHeaderItem(column)->setText(
-            ToQt(translator.TranslateText(kTitles[column], tTranslate::kFormDictionary)));
+        horizontalHeaderItem(column)->setText(ToQt(translator.TranslateText(kTitles[column], tTranslate::kFormDictionary)));
     assignCaption_ = ToQt(translator.TranslateText(kAssignCaption, tTranslate::kFormDictionary));
 }
 

@@ -78,10 +78,9 @@ std::optional<std::size_t> CradleBoard::Told(const PortOutcome& outcome, const D
     if (!i)
         return std::nullopt;
     Cradle& cradle = cradles_[*i];
-    const bool stayed =
-        outcome.cradle == PortOutcome::Cradle::Idle && cradle.last && !cradle.last->deviceId.empty() &&
-        cradle.last->device == outcome.device &&
-        (cradle.last->cradle == PortOutcome::Cradle::Scanner || cradle.last->cradle == PortOutcome::Cradle::Idle);
+    const bool stayed = outcome.cradle == PortOutcome::Cradle::Idle && cradle.last && !cradle.last->deviceId.empty() &&
+                        cradle.last->device == outcome.device &&
+                        (cradle.last->cradle == PortOutcome::Cradle::Scanner || cradle.last->cradle == PortOutcome::Cradle::Idle);
     PortOutcome last = outcome;
     if (stayed) {
         last.deviceId = cradle.last->deviceId;
@@ -109,8 +108,7 @@ void CradleBoard::PassEnded()
 
 std::optional<std::size_t> CradleBoard::IndexOf(std::int32_t port) const
 {
-    const auto found =
-        std::find_if(ports_.begin(), ports_.end(), [port](const CradlePort& p) { return p.port == port; });
+    const auto found = std::find_if(ports_.begin(), ports_.end(), [port](const CradlePort& p) { return p.port == port; });
     if (found == ports_.end())
         return std::nullopt;
     return static_cast<std::size_t>(found - ports_.begin());
@@ -187,16 +185,19 @@ std::string CradleBoard::ClockOf(std::int64_t drift) const
 std::string CradleBoard::CradleOf(const PortOutcome& outcome) const
 {
     switch (outcome.cradle) {
-    case PortOutcome::Cradle::Empty: return texts_.noScanner;
-    case PortOutcome::Cradle::Failed: return outcome.error;
+    case PortOutcome::Cradle::Empty:
+        return texts_.noScanner;
+    case PortOutcome::Cradle::Failed:
+        return outcome.error;
     case PortOutcome::Cradle::Idle:
         if (outcome.deviceId.empty())
             return texts_.idleScanner;
         break;
-    case PortOutcome::Cradle::Scanner: break;
+    case PortOutcome::Cradle::Scanner:
+        break;
     }
     return Unmapped(outcome) ? FormatText(texts_.unmapped, {outcome.deviceId})
-                             : FormatText(texts_.mapped, {outcome.deviceId, std::to_string(outcome.person)});
+                              : FormatText(texts_.mapped, {outcome.deviceId, std::to_string(outcome.person)});
 }
 
 } // namespace barvik

@@ -15,22 +15,22 @@ class tTranslate;
 
 // The words of the cradle rows, translated once.
 struct CradleTexts {
-    std::string noScanner;     // an empty cradle
-    std::string idleScanner;   // a scanner without scans, not known from an earlier visit
-    std::string noScans;       // what such a visit read
-    std::string mapped;        // %0: device ID, %1: person
-    std::string unmapped;      // %0: device ID
-    std::string read;          // %0: scans read
-    std::string readOf;        // %0: scans received so far, %1: the scanner's count
-    std::string leftOnScanner; // %0: scans the scanner keeps
+    std::string noScanner;        // an empty cradle
+    std::string idleScanner;      // a scanner without scans, not known from an earlier visit
+    std::string noScans;          // what such a visit read
+    std::string mapped;           // %0: device ID, %1: person
+    std::string unmapped;         // %0: device ID
+    std::string read;             // %0: scans read
+    std::string readOf;           // %0: scans received so far, %1: the scanner's count
+    std::string leftOnScanner;    // %0: scans the scanner keeps
     std::string batteryLow;
-    std::string clockAhead;  // %0: seconds
-    std::string clockBehind; // %0: seconds
+    std::string clockAhead;       // %0: seconds
+    std::string clockBehind;      // %0: seconds
     std::string clockRight;
-    std::string replaceBattery; // what needs doing, in words
+    std::string replaceBattery;   // what needs doing, in words
     std::string checkPort;
     std::string clearUnconfirmed;
-    std::string datePattern; // of the last read
+    std::string datePattern;      // of the last read
 
     static CradleTexts Translated(tTranslate& translator, std::string datePattern);
 };
@@ -44,16 +44,16 @@ struct CradlePort {
 // What one row says: texts only, so that the window shows them as they are.
 struct CradleRow {
     std::int32_t port = 0;
-    std::string device;      // the whole path
-    std::string portName;    // "COM 31"
-    std::string deviceName;  // the device's last path part ("ttyUSB0")
-    std::string cradle;      // what stood in the cradle at the last visit; empty before one
+    std::string device;     // the whole path
+    std::string portName;   // "COM 31"
+    std::string deviceName; // the device's last path part ("ttyUSB0")
+    std::string cradle;     // what stood in the cradle at the last visit; empty before one
     bool portFailed = false; // the cradle's words are the port's error
     std::string scans;
     std::string battery;
     std::string clock;
-    std::string lastRead; // when its scans were last read into the Linear file
-    std::string action;   // what needs doing, words separated by commas
+    std::string lastRead;   // when its scans were last read into the Linear file
+    std::string action;     // what needs doing, words separated by commas
     bool needsAction = false;
     std::string unmappedId; // a scanner that nobody is assigned to, for "Gerät zuordnen"
 };

@@ -1,7 +1,7 @@
 // The cradle rows of the main window, fed by download passes over a scripted driver.
-#include "KeyboardCheck.h"
 #include "app/fInidaten.h"
 #include "app/fMain.h"
+#include "KeyboardCheck.h"
 #include "platform/DateTime.h"
 #include "support/ForwardingDriver.h"
 #include "support/ProgramDirectory.h"
@@ -18,6 +18,7 @@ namespace {
 constexpr DateTimeParts kStart{2024, 3, 8, 10, 0, 0, 0};
 const DateTimeParts kScanTime{2024, 3, 7, 14, 5, 9, 0};
 constexpr int kColumns = 8;
+constexpr int kCradleColumn = 2;
 constexpr int kActionColumn = 3;
 constexpr int kScansColumn = 4;
 
@@ -66,6 +67,13 @@ private:
         test::WriteBytes(Path("Barvik.ini"), "[DeviceIDMapping]\r\nB0B=7\r\nBFA=42\r\n");
         return std::make_unique<TfmMain>(QStringList(), test::ForwardingTo(driver_));
     }
+    // The window in a language: "STD" for German, "EN" with the shipped English files.
+    std::unique_ptr<TfmMain> WindowIn(const QString& language)
+    {
+        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
+        std::filesystem::copy_file(ENGLISH_MESSAGE_FILE, Path("Barvik_message.EN"));
+        return Window(kSettings + "Sprache=" + language.toStdString() + "\r\n");
+    }
     static void Finish(TfmMain& window) { QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 60000); }
 
 private slots:
@@ -97,33 +105,27 @@ private slots:
         QTest::addColumn<QString>("assign");
         QTest::newRow("German")
             << "STD"
-            << QList<
-                   QStringList>{{"COM 31", "31", "Scanner BFA, Person 42", "", "2 gelesen", "", "genau",
-                                 "08.03.2024 10:00:00"},
-                                {"COM 32", "32", "kein Scanner", "", "", "", "", ""},
-                                {"COM 33", "33", "Scanner BFE, keiner Person zugeordnet", "", "1 auf dem Scanner", "",
-                                 "", ""},
-                                {"COM 34", "34",
-                                 "COM34: Das Gerät /nirgends/34 ist nicht erreichbar: ein anderes Programm benutzt es.",
-                                 "Port prüfen", "", "", "", ""},
-                                {"COM 35", "35", "Scanner B0B, Person 7", "Batterie wechseln", "1 gelesen", "schwach",
-                                 "genau", "08.03.2024 10:00:00"}}
+            << QList<QStringList>{
+                   {"COM 31", "31", "Scanner BFA, Person 42", "", "2 gelesen", "", "genau", "08.03.2024 10:00:00"},
+                   {"COM 32", "32", "kein Scanner", "", "", "", "", ""},
+                   {"COM 33", "33", "Scanner BFE, keiner Person zugeordnet", "", "1 auf dem Scanner", "", "", ""},
+                   {"COM 34", "34", "COM34: Das Gerät /nirgends/34 ist nicht erreichbar: ein anderes Programm benutzt es.",
+                    "Port prüfen", "", "", "", ""},
+                   {"COM 35", "35", "Scanner B0B, Person 7", "Batterie wechseln", "1 gelesen", "schwach", "genau",
+                    "08.03.2024 10:00:00"}}
             << QList<bool>{false, false, true, true, true}
-            << QStringList{"Port",     "Serielles Gerät", "Ladestation", "Zu tun",
-                           "Barcodes", "Batterie",        "Uhr",         "Zuletzt gelesen"}
+            << QStringList{"Port", "Serielles Gerät", "Ladestation", "Zu tun", "Barcodes", "Batterie", "Uhr", "Zuletzt gelesen"}
             << "Gerät zuordnen";
         QTest::newRow("English")
             << "EN"
-            << QList<QStringList>{{"COM 31", "31", "Scanner BFA, person 42", "", "2 read", "", "on time",
-                                   "2024-03-08 10:00:00"},
-                                  {"COM 32", "32", "no scanner", "", "", "", "", ""},
-                                  {"COM 33", "33", "Scanner BFE, not assigned to a person", "", "1 left on the scanner",
-                                   "", "", ""},
-                                  {"COM 34", "34",
-                                   "COM34: The device /nirgends/34 cannot be reached: another program is using it.",
-                                   "Check the port", "", "", "", ""},
-                                  {"COM 35", "35", "Scanner B0B, person 7", "Replace the battery", "1 read", "low",
-                                   "on time", "2024-03-08 10:00:00"}}
+            << QList<QStringList>{
+                   {"COM 31", "31", "Scanner BFA, person 42", "", "2 read", "", "on time", "2024-03-08 10:00:00"},
+                   {"COM 32", "32", "no scanner", "", "", "", "", ""},
+                   {"COM 33", "33", "Scanner BFE, not assigned to a person", "", "1 left on the scanner", "", "", ""},
+                   {"COM 34", "34", "COM34: The device /nirgends/34 cannot be reached: another program is using it.",
+                    "Check the port", "", "", "", ""},
+                   {"COM 35", "35", "Scanner B0B, person 7", "Replace the battery", "1 read", "low", "on time",
+                    "2024-03-08 10:00:00"}}
             << QList<bool>{false, false, true, true, true}
             << QStringList{"Port", "Serial device", "Cradle", "To do", "Scans", "Battery", "Clock", "Last read"}
             << "Assign scanner";
@@ -136,9 +138,7 @@ private slots:
         QFETCH(QList<bool>, standsOut);
         QFETCH(QStringList, titles);
         QFETCH(QString, assign);
-        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        std::filesystem::copy_file(ENGLISH_MESSAGE_FILE, Path("Barvik_message.EN"));
-        auto window = Window(kSettings + "Sprache=" + language.toStdString() + "\r\n");
+        auto window = WindowIn(language);
         CradlePanel& panel = *window->grCradles;
         QCOMPARE(panel.rowCount(), 0); // empty before the first pass
         QVERIFY(panel.isHidden());
@@ -170,24 +170,21 @@ private slots:
     void scannersAndPersonsShowWhole()
     {
         QFETCH(QString, language);
-        std::filesystem::copy_file(ENGLISH_FORM_FILE, Path("Barvik.EN"));
-        std::filesystem::copy_file(ENGLISH_MESSAGE_FILE, Path("Barvik_message.EN"));
-        auto window = Window(kSettings + "Sprache=" + language.toStdString() + "\r\n");
+        auto window = WindowIn(language);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->btCheckDataClick();
         Finish(*window);
         const CradlePanel& panel = *window->grCradles;
-        constexpr int kCradle = 2;
         constexpr int kFailingPort = 3;
-        for (int row = 0; row < panel.rowCount(); ++row) {
-            const QModelIndex cell = panel.model()->index(row, kCradle);
+        const auto cut = [&panel](int row) {
+            const QModelIndex cell = panel.model()->index(row, kCradleColumn);
+            return panel.visualRect(cell).width() < panel.sizeHintForIndex(cell).width();
+        };
+        for (int row = 0; row < panel.rowCount(); ++row)
             if (row != kFailingPort)
-                QVERIFY2(panel.visualRect(cell).width() >= panel.sizeHintForIndex(cell).width(),
-                         qPrintable(cell.data().toString()));
-        }
-        QVERIFY(panel.visualRect(panel.model()->index(kFailingPort, kCradle)).width() <
-                panel.sizeHintForIndex(panel.model()->index(kFailingPort, kCradle)).width());
+                QVERIFY2(!cut(row), qPrintable(panel.item(row, kCradleColumn)->text()));
+        QVERIFY(cut(kFailingPort));
     }
 
     // The count shows while a scanner's visit goes on; the next pass keeps the rows until each port
@@ -206,7 +203,7 @@ private slots:
         QTRY_COMPARE(panel.rowCount(), 5);
         QTRY_COMPARE(panel.item(4, kScansColumn)->text(), QStringLiteral("1 von 1 gelesen"));
         QCOMPARE(panel.item(0, kScansColumn)->text(), QStringLiteral("2 gelesen")); // told already
-        QVERIFY(!AssignButton(panel, 2)->isEnabled());                              // no settings dialog during a run
+        QVERIFY(!AssignButton(panel, 2)->isEnabled()); // no settings dialog during a run
         release.set_value();
         Finish(*window);
         QCOMPARE(panel.item(4, kScansColumn)->text(), QStringLiteral("1 gelesen"));
@@ -249,8 +246,8 @@ private slots:
         QCOMPARE(proposed, QStringLiteral("BFE"));
         QVERIFY(focusOnPerson);
         const CradlePanel& panel = *window->grCradles;
-        QCOMPARE(panel.item(2, 2)->text(), save ? QStringLiteral("Scanner BFE, Person 55")
-                                                : QStringLiteral("Scanner BFE, keiner Person zugeordnet"));
+        QCOMPARE(panel.item(2, kCradleColumn)->text(), save ? QStringLiteral("Scanner BFE, Person 55")
+                                                            : QStringLiteral("Scanner BFE, keiner Person zugeordnet"));
         QCOMPARE(AssignButton(panel, 2) != nullptr, !save);
         QCOMPARE(panel.item(2, 0)->background() != QBrush(), !save);
     }
