@@ -4,6 +4,38 @@
 #include "platform/TextFormat.h"
 
 namespace barvik {
+namespace {
+
+// Why a scanner could not be read, by the driver's code.
+const std::map<std::int32_t, const char*> kReadFailureReasons = {
+    {kScannerNoAnswer, "keine Antwort"},
+    {kScannerBadAnswer, "unlesbare Antwort"},
+    {kScannerWrongChecksum, "falsche Prüfsumme"},
+    {kScannerAnswerCut, "unvollständige Antwort"},
+    {kScannerRefused, "der Scanner hat den Befehl abgelehnt"},
+    {kPortWriteFailed, "Senden fehlgeschlagen"},
+};
+
+// Why a port's device could not be opened, by the driver's code.
+const std::map<std::int32_t, const char*> kOpenFailureReasons = {
+    {kPortNoSuchDevice, "es ist nicht vorhanden (Adapter nicht eingesteckt?)"},
+    {kPortAccessDenied, "keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout hinzufügen und neu anmelden)"},
+    {kPortBusy, "ein anderes Programm benutzt es"},
+    {kPortNotATerminal, "es ist keine serielle Schnittstelle"},
+    {kPortCannotConfigure, "es nimmt die Einstellung 9600 Baud 8O1 nicht an"},
+};
+
+template <typename Translate>
+std::map<std::int32_t, std::string> TranslatedReasons(const Translate& text,
+                                                      const std::map<std::int32_t, const char*>& germanReasons)
+{
+    std::map<std::int32_t, std::string> reasons;
+    for (const auto& [code, reason] : germanReasons)
+        reasons[code] = text(reason);
+    return reasons;
+}
+
+} // namespace
 
 DownloadTexts DownloadTexts::Translated(tTranslate& translator)
 {
@@ -41,15 +73,7 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
                                  "aus \"%2:s\" sie hinterlassen hat (%3:s Bytes). Sie bleibt, wie sie ist.");
     texts.manualDone = text("Manueller Download durchgeführt");
     texts.noDevice = text("Kein Gerät gefunden.");
-    for (const auto& [code, reason] : std::map<std::int32_t, const char*>{
-             {kScannerNoAnswer, "keine Antwort"},
-             {kScannerBadAnswer, "unlesbare Antwort"},
-             {kScannerWrongChecksum, "falsche Prüfsumme"},
-             {kScannerAnswerCut, "unvollständige Antwort"},
-             {kScannerRefused, "der Scanner hat den Befehl abgelehnt"},
-             {kPortWriteFailed, "Senden fehlgeschlagen"},
-         })
-        texts.readFailureReasons[code] = text(reason);
+    texts.readFailureReasons = TranslatedReasons(text, kReadFailureReasons);
     texts.onPort = text("COM%0:s: %1:s");
     texts.unreachable = text("Das Gerät %0:s ist nicht erreichbar: %1:s.");
     texts.noDeviceSet = text("Für den Port ist kein Gerät eingestellt.");
@@ -57,14 +81,7 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
     texts.scannerFoundUnmapped = text("Scanner gefunden: Geräte-ID %0:s, noch keiner Person zugeordnet.");
     texts.noScanner = text("Kein Scanner in der Ladestation: das Gerät antwortet nicht.");
     texts.scannerUnreadable = text("Der Scanner antwortet nicht richtig (%0:s).");
-    for (const auto& [code, reason] : std::map<std::int32_t, const char*>{
-             {kPortNoSuchDevice, "es ist nicht vorhanden (Adapter nicht eingesteckt?)"},
-             {kPortAccessDenied, "keine Berechtigung (Abhilfe: Benutzer zur Gruppe dialout hinzufügen und neu anmelden)"},
-             {kPortBusy, "ein anderes Programm benutzt es"},
-             {kPortNotATerminal, "es ist keine serielle Schnittstelle"},
-             {kPortCannotConfigure, "es nimmt die Einstellung 9600 Baud 8O1 nicht an"},
-         })
-        texts.openFailureReasons[code] = text(reason);
+    texts.openFailureReasons = TranslatedReasons(text, kOpenFailureReasons);
     return texts;
 }
 
