@@ -24,8 +24,8 @@ CradleTexts CradleTexts::Translated(tTranslate& translator, std::string datePatt
     texts.readOf = text("%0:s von %1:s gelesen");
     texts.leftOnScanner = text("%0:s auf dem Scanner");
     texts.batteryLow = text("schwach");
-    texts.clockAhead = text("%0:s s vor");
-    texts.clockBehind = text("%0:s s nach");
+    texts.clockAhead = {text("%0:s s vor"), text("%0:s min vor"), text("%0:s h vor"), text("%0:s Tage vor")};
+    texts.clockBehind = {text("%0:s s nach"), text("%0:s min nach"), text("%0:s h nach"), text("%0:s Tage nach")};
     texts.clockRight = text("genau");
     texts.replaceBattery = text("Batterie wechseln");
     texts.checkPort = text("Port prüfen");
@@ -175,11 +175,19 @@ bool CradleBoard::Unmapped(const PortOutcome& outcome)
            (outcome.cradle == PortOutcome::Cradle::Scanner || outcome.cradle == PortOutcome::Cradle::Idle);
 }
 
+// A clock weeks off after a battery change reads "12 Tage nach", not in millions of seconds: the drift
+// is told in the largest unit it fills at least twice, rounded down.
 std::string CradleBoard::ClockOf(std::int64_t drift) const
 {
     if (drift == 0)
         return texts_.clockRight;
-    return FormatText(drift > 0 ? texts_.clockAhead : texts_.clockBehind, {std::to_string(drift > 0 ? drift : -drift)});
+    constexpr std::array<std::int64_t, 4> kUnitSeconds{1, 60, 60 * 60, 24 * 60 * 60};
+    const std::int64_t seconds = drift > 0 ? drift : -drift;
+    std::size_t unit = kUnitSeconds.size() - 1;
+    while (unit > 0 && seconds < 2 * kUnitSeconds[unit])
+        --unit;
+    const std::array<std::string, 4>& texts = drift > 0 ? texts_.clockAhead : texts_.clockBehind;
+    return FormatText(texts[unit], {std::to_string(seconds / kUnitSeconds[unit])});
 }
 
 std::string CradleBoard::CradleOf(const PortOutcome& outcome) const

@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/TextUtils.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ struct CradleTexts {
     std::string readOf;           // %0: scans received so far, %1: the scanner's count
     std::string leftOnScanner;    // %0: scans the scanner keeps
     std::string batteryLow;
-    std::string clockAhead;       // %0: seconds
-    std::string clockBehind;      // %0: seconds
+    // %0: the drift in seconds, minutes, hours or days
+    std::array<std::string, 4> clockAhead;
+    std::array<std::string, 4> clockBehind;
     std::string clockRight;
     std::string replaceBattery;   // what needs doing, in words
     std::string checkPort;

@@ -87,7 +87,7 @@ TEST(CradleRows, EachOutcomeSaysWhatStoodInTheCradleAndWhatNeedsDoing)
          Says("Scanner 1A2003F100B, Person 42", "1 gelesen", "", "75 s nach", "08.03.2024 10:00:05",
               "Löschen nicht bestätigt", true)},
         {"failed after its scans were delivered, battery low", Read(31, 4),
-         Says("COM31: Leitung unterbrochen", "4 gelesen", "schwach", "300 s vor", "08.03.2024 10:00:05",
+         Says("COM31: Leitung unterbrochen", "4 gelesen", "schwach", "5 min vor", "08.03.2024 10:00:05",
               "Batterie wechseln, Port prüfen", true)},
     };
     cases[2].outcome.scans = 3;
@@ -111,6 +111,24 @@ TEST(CradleRows, EachOutcomeSaysWhatStoodInTheCradleAndWhatNeedsDoing)
         EXPECT_EQ(row.deviceName, "ttyUSB31") << c.name;
         EXPECT_EQ(row.device, "/dev/ttyUSB31") << c.name;
         ExpectRow(row, c.expected, c.name);
+    }
+}
+
+// A drift is told in the largest unit it fills at least twice, rounded down, ahead or behind.
+TEST(CradleRows, TheClockDriftIsToldInAUnitThatReadsAtAGlance)
+{
+    const std::vector<std::pair<std::int64_t, std::string>> cases{
+        {0, "genau"},           {-1, "1 s nach"},        {119, "119 s vor"},
+        {120, "2 min vor"},     {-7199, "119 min nach"}, {7200, "2 h vor"},
+        {-172799, "47 h nach"}, {172800, "2 Tage vor"},  {-1078797, "12 Tage nach"},
+    };
+    for (const auto& [drift, clock] : cases) {
+        CradleBoard board = GermanBoard();
+        board.PassStarted({{31, "/dev/ttyUSB31"}});
+        PortOutcome outcome = Read(31, 1);
+        outcome.clockDrift = drift;
+        board.Told(outcome, kFirstPass);
+        EXPECT_EQ(board.Rows()[0].clock, clock) << drift;
     }
 }
 
