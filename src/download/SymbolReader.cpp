@@ -282,13 +282,15 @@ void TSymbolReader::TellFailureAfterCommit(PortVisit& visit, const std::string& 
         visit.outcome.error = text;
 }
 
-void TSymbolReader::Remember(PortVisit& visit)
+bool TSymbolReader::Remember(PortVisit& visit)
 {
     try {
         uncleared_.Set(visit.id, visit.committedLines);
+        return true;
     } catch (const FileError& e) {
         visit.failedAfterCommit = true;
         visit.logProblems.push_back(texts_.logFailed + " " + e.what());
+        return false;
     }
 }
 
@@ -304,9 +306,10 @@ void TSymbolReader::Commit(PortVisit& visit, RawLogWriter& log)
     }
     WriteScanLog(visit, log);
     // A scan whose time gives no date has no Linear line: its raw log line is its only record, so
-    // without it the scanner keeps its scans.
-    if (visit.undecodable && !visit.logProblems.empty()) {
-        Remember(visit);
+    // without it the scanner keeps its scans. Kept without being remembered, the scans already
+    // appended would be appended again at every pass: then the scanner is cleared after all, and the
+    // scan without a date is left to the message that named it.
+    if (visit.undecodable && !visit.logProblems.empty() && Remember(visit)) {
         for (const std::string& problem : visit.logProblems)
             visit.output.Tell(problem);
         visit.kept = std::make_exception_ptr(

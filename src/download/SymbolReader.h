@@ -62,8 +62,8 @@ private:
     // The port's messages and raw log lines, then what it found.
     void TellVisit(PortVisit& visit, const std::exception_ptr& error, RawLogWriter& log);
     // The port's committed scans stay on its scanner: they are remembered, so that the next pass does
-    // not append them again. What fails goes to the port's raw log problems.
-    void Remember(PortVisit& visit);
+    // not append them again. False when that failed; what failed goes to the port's raw log problems.
+    bool Remember(PortVisit& visit);
     // A scanner that could not be read: a message naming the port and what went wrong.
     void NotifyReadFailure(PortVisit& visit, std::int32_t code) const;
     // A step after the port's commit failed: told, and the port's scans count as delivered.

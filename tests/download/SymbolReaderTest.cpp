@@ -586,6 +586,28 @@ TEST_F(SymbolReaderTest, ScanWithoutADateStaysOnTheScannerWhenItsRawLogFails)
     EXPECT_NE(ReadBytes(RawLog("2024_3_8-1A2003F100B.txt")).find("0077 - Fehler"), std::string::npos);
 }
 
+// When neither the raw log nor the memory of kept scans can be written, keeping the scans would have
+// every later pass append the dated ones again: the scanner is cleared after all, each line arrives
+// once, and the scan without a date is named in the messages; the run says that a log failed.
+TEST_F(SymbolReaderTest, ScanWithoutADateLeavesWithTheOthersWhenItsScannerCannotBeRemembered)
+{
+    WriteBytes(dir_ / "Log", "a file where the directory should be");
+    ForceDirectories(dir_ / "NichtGeloescht.log");
+    ScriptedDriver driver;
+    driver.scanners[1] = MappedScanner({"31234"});
+    driver.scanners[1].packets.push_back(ScriptedDriver::Packet("0077", {2024, 13, 7, 14, 5, 9, 0}));
+    auto reader = MakeReader(driver);
+    std::string summary;
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_TRUE(driver.scanners[1].cleared);
+    EXPECT_TRUE(reader->LogFailed());
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+        return m.starts_with("Zeile: ") && m.find("0077") != std::string::npos;
+    }));
+    ASSERT_TRUE(reader->DownloadAllPorts(summary));
+    EXPECT_EQ(ReadBytes(LinearFile()), "AB-07/03/2024-14:05-1000042-3123400000000000-2000000-00-00\r\n");
+}
+
 TEST_F(SymbolReaderTest, SetAllClocks)
 {
     ScriptedDriver driver;
