@@ -29,6 +29,8 @@ CradleTexts CradleTexts::Translated(tTranslate& translator, std::string datePatt
     texts.clockRight = text("genau");
     texts.replaceBattery = text("Batterie wechseln");
     texts.checkPort = text("Port prüfen");
+    texts.checkLinearFile = text("Linear-Datei prüfen");
+    texts.checkLog = text("Log prüfen");
     texts.clearUnconfirmed = text("Löschen nicht bestätigt");
     texts.datePattern = std::move(datePattern);
     return texts;
@@ -138,6 +140,10 @@ CradleRow CradleBoard::RowOf(const CradlePort& port, const Cradle& cradle) const
     row.portFailed = last.cradle == PortOutcome::Cradle::Failed;
     if (row.portFailed)
         actions.push_back(texts_.checkPort);
+    if (last.linearFileFailed)
+        actions.push_back(texts_.checkLinearFile);
+    if (last.logFailed)
+        actions.push_back(texts_.checkLog);
     if (last.clearUnconfirmed)
         actions.push_back(texts_.clearUnconfirmed);
     for (const std::string& action : actions)

@@ -31,6 +31,8 @@ struct CradleTexts {
     std::string clockRight;
     std::string replaceBattery;   // what needs doing, in words
     std::string checkPort;
+    std::string checkLinearFile;
+    std::string checkLog;
     std::string clearUnconfirmed;
     std::string datePattern;      // of the last read
 

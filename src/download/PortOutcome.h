@@ -15,7 +15,7 @@ struct PortOutcome {
         Empty,   // nothing answered
         Scanner, // a scanner made itself known
         Idle,    // a scanner answered the data check with no scans: left alone, not even asked for its ID
-        Failed,  // the device or the scanner failed; error says how
+        Failed,  // the device, the line or the scanner failed; error says how
     };
 
     std::int32_t port = 0;
@@ -29,6 +29,10 @@ struct PortOutcome {
     bool batteryLow = false;
     std::optional<std::int64_t> clockDrift; // the scanner's clock against the PC's, in seconds (ahead: positive)
     bool clearUnconfirmed = false;          // the scanner did not confirm deleting its scans
+    // A file the run writes failed, not the port: the Linear file (the scanner keeps its scans), or a
+    // raw log or the memory of uncleared scans.
+    bool linearFileFailed = false;
+    bool logFailed = false;
 
     bool Unmapped() const { return cradle == Cradle::Scanner && person == kNoPerson; }
 };

@@ -70,6 +70,7 @@ struct TSymbolReader::PortVisit {
     PortOutput output;
     PortOutcome outcome;
     bool failedAfterCommit = false; // told as a message: the port's scans were delivered
+    bool linearFileFailed = false;  // the commit failed: the scanner keeps its scans
     // The port is committed, but its scanner keeps its scans; the pass goes on and then ends with this.
     std::exception_ptr kept;
 };
@@ -301,8 +302,13 @@ void TSymbolReader::Commit(PortVisit& visit, RawLogWriter& log)
 {
     if (!visit.records.empty()) {
         const std::vector<TSymbolData> records = std::move(visit.records);
-        AppendLinearLines(settings_.linearFileName, settings_.linearFileWriters, records, texts_,
-                          [this](const std::string& text) { Tell(text); });
+        try {
+            AppendLinearLines(settings_.linearFileName, settings_.linearFileWriters, records, texts_,
+                              [this](const std::string& text) { Tell(text); });
+        } catch (...) {
+            visit.linearFileFailed = true;
+            throw;
+        }
     }
     WriteScanLog(visit, log);
     // A scan whose time gives no date has no Linear line: its raw log line is its only record, so
@@ -381,11 +387,14 @@ void TSymbolReader::TellVisit(PortVisit& visit, const std::exception_ptr& error,
     ReplayPortOutput(visit.output, log, [this](const std::string& text) { Tell(text); });
     PortOutcome& outcome = visit.outcome;
     outcome.batteryLow = visit.batteryTold;
-    if (error || visit.failedAfterCommit) {
+    // A file that could not be written is the files' fault, not the port's: the row keeps the scanner.
+    outcome.linearFileFailed = visit.linearFileFailed;
+    outcome.logFailed = !visit.logProblems.empty();
+    const bool fileError = visit.linearFileFailed || (error && error == visit.kept);
+    if ((error && !fileError) || !outcome.error.empty()) {
         outcome.cradle = PortOutcome::Cradle::Failed;
         if (outcome.error.empty())
-            outcome.error =
-                visit.logProblems.empty() ? texts_.OnPort(visit.port, WhatOf(error)) : visit.logProblems.front();
+            outcome.error = texts_.OnPort(visit.port, WhatOf(error));
     }
     if (events_.portTold)
         events_.portTold(outcome);

@@ -89,6 +89,10 @@ TEST(CradleRows, EachOutcomeSaysWhatStoodInTheCradleAndWhatNeedsDoing)
         {"failed after its scans were delivered, battery low", Read(31, 4),
          Says("COM31: Leitung unterbrochen", "4 gelesen", "schwach", "5 min vor", "08.03.2024 10:00:05",
               "Batterie wechseln, Port prüfen", true)},
+        {"Linear file not written: the scans stay", Outcome(31, Cradle::Scanner, "1A2003F100B", 42),
+         Says("Scanner 1A2003F100B, Person 42", "2 auf dem Scanner", "", "", "", "Linear-Datei prüfen", true)},
+        {"raw log not written", Read(31, 5),
+         Says("Scanner 1A2003F100B, Person 42", "5 gelesen", "", "genau", "08.03.2024 10:00:05", "Log prüfen", true)},
     };
     cases[2].outcome.scans = 3;
     cases[3].outcome.error = cases[3].expected.cradle;
@@ -100,6 +104,9 @@ TEST(CradleRows, EachOutcomeSaysWhatStoodInTheCradleAndWhatNeedsDoing)
     cases[6].outcome.error = "COM31: Leitung unterbrochen";
     cases[6].outcome.batteryLow = true;
     cases[6].outcome.clockDrift = 300;
+    cases[7].outcome.scans = 2;
+    cases[7].outcome.linearFileFailed = true;
+    cases[8].outcome.logFailed = true;
 
     for (const Case& c : cases) {
         CradleBoard board = GermanBoard();

@@ -3,6 +3,7 @@
 #include "support/ScriptedDriver.h"
 #include "platform/Error.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace barvik {
@@ -126,6 +127,49 @@ TEST_F(PortOutcomeTest, FailureAfterTheCommitMarksThePortFailed)
     EXPECT_EQ(result.ports[0].error, "COM1: Leitung unterbrochen");
     EXPECT_TRUE(result.ports[0].read);
     EXPECT_EQ(result.ports[0].deviceId, "B0B");
+}
+
+// A file the run cannot write is no fault of the port: the outcome keeps the scanner and its person
+// and says which file failed. Scans that could not be appended stay on the scanner, as do those of a
+// scanner holding a scan without a date whose raw log failed.
+TEST_F(PortOutcomeTest, AFileThatCannotBeWrittenLeavesThePortAlone)
+{
+    struct Case {
+        const char* name;
+        const char* linearFile;
+        const char* fileInTheWay; // a plain file where the Linear file's or the raw logs' directory should be
+        bool withoutADate;
+        bool read, linearFileFailed, logFailed;
+    };
+    const std::vector<Case> cases{
+        {"Linear file", "Linear/Linear.txt", "Linear", false, false, true, false},
+        {"raw log", "Linear.txt", "Log", false, true, false, true},
+        {"raw log of a scan without a date", "Linear.txt", "Log", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        test::WriteBytes(dir_ / c.fileInTheWay, "in the way");
+        ScriptedDriver driver;
+        driver.scanners[1].deviceId = {0, 0, 0, 0, 0, 0, 0x0B, 0x0B};
+        driver.scanners[1].packets.push_back(ScriptedDriver::Packet("31", kScanTime));
+        if (c.withoutADate)
+            driver.scanners[1].packets.push_back(ScriptedDriver::Packet("32", {2024, 13, 7, 14, 5, 9, 0}));
+        RunRequest request;
+        request.settings = Settings();
+        request.settings.linearFileName = dir_ / c.linearFile;
+        const RunResult result = PerformRun(request, test::ForwardingTo(driver), texts_, {});
+
+        ASSERT_EQ(result.ports.size(), 1u) << c.name;
+        const PortOutcome& outcome = result.ports[0];
+        EXPECT_EQ(outcome.cradle, Cradle::Scanner) << c.name;
+        EXPECT_EQ(outcome.error, "") << c.name;
+        EXPECT_EQ(outcome.person, 7) << c.name;
+        EXPECT_EQ(outcome.read, c.read) << c.name;
+        EXPECT_EQ(driver.scanners[1].cleared, c.read) << c.name;
+        EXPECT_EQ(outcome.linearFileFailed, c.linearFileFailed) << c.name;
+        EXPECT_EQ(outcome.logFailed, c.logFailed) << c.name;
+        std::filesystem::remove(dir_ / c.fileInTheWay);
+        std::filesystem::remove(LinearFile());
+    }
 }
 
 } // namespace
