@@ -3,8 +3,7 @@
 namespace barvik {
 
 DialogRun::DialogRun(QDialog& dialog)
-    : dialog_(dialog),
-      worker_([this] { QMetaObject::invokeMethod(&dialog_, [this] { worker_.Deliver(); }, Qt::QueuedConnection); })
+    : dialog_(dialog), worker_([this] { QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection); })
 {
 }
 

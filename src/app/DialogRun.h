@@ -14,7 +14,9 @@ namespace barvik {
 // stays live. A stop ends the run as soon as the run allows (within one interrogate). A dialog
 // closed during the run closes once the run has ended, with its controls off meanwhile: the ports
 // being asked may take seconds, and neither the window nor the user must wait for it.
-class DialogRun {
+class DialogRun : public QObject {
+    Q_OBJECT
+
 public:
     explicit DialogRun(QDialog& dialog);
     // Stops the run and waits for it.
@@ -35,6 +37,11 @@ public:
     void Close(int result);
 
 private:
+    // Called by name, so that Qt makes the queued call itself: the thread sanitizer cannot see the
+    // locks of Qt's event queue, and would take a call object made by the run's thread and read on
+    // the dialog's for raced.
+    Q_INVOKABLE void Deliver() { worker_.Deliver(); }
+
     QDialog& dialog_;
     std::stop_source stop_;
     std::optional<int> closeWith_;

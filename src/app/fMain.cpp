@@ -66,7 +66,7 @@ const char* StatusDatePattern(const tTranslate& translator)
 TfmMain::TfmMain(const QStringList& arguments, DriverFactory drivers)
     : drivers_(std::move(drivers)),
       run_(std::make_unique<TBackgroundRun>(
-          [this] { QMetaObject::invokeMethod(this, &TfmMain::DeliverReports, Qt::QueuedConnection); }))
+          [this] { QMetaObject::invokeMethod(this, "DeliverReports", Qt::QueuedConnection); }))
 {
     CreateControls();
 

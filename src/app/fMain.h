@@ -102,7 +102,8 @@ private:
     WindowChoices Choices() const;
     void StartRun(RunKind kind, const std::string& directory = {});
     void EndRun(RunKind kind, RunResult& result);
-    void DeliverReports();
+    // Called by name from the run's thread, for the thread sanitizer's sake as DialogRun::Deliver.
+    Q_INVOKABLE void DeliverReports();
     void ShowProgress(std::int32_t port, std::int32_t done, std::int32_t count);
     void ShowIdleStatus();
     // The settings dialog; with a device ID, that one stands under "Gerät", ready for its Stempelnummer.
