@@ -35,6 +35,13 @@ std::map<std::int32_t, std::string> TranslatedReasons(const Translate& text,
     return reasons;
 }
 
+// The text for the code, or the code itself for one that has none.
+std::string ReasonFor(const std::map<std::int32_t, std::string>& reasons, std::int32_t code)
+{
+    const auto reason = reasons.find(code);
+    return reason != reasons.end() ? reason->second : std::to_string(code);
+}
+
 } // namespace
 
 DownloadTexts DownloadTexts::Translated(tTranslate& translator)
@@ -84,17 +91,6 @@ DownloadTexts DownloadTexts::Translated(tTranslate& translator)
     texts.openFailureReasons = TranslatedReasons(text, kOpenFailureReasons);
     return texts;
 }
-
-namespace {
-
-// The text for the code, or the code itself for one that has none.
-std::string ReasonFor(const std::map<std::int32_t, std::string>& reasons, std::int32_t code)
-{
-    const auto reason = reasons.find(code);
-    return reason != reasons.end() ? reason->second : std::to_string(code);
-}
-
-} // namespace
 
 std::string DownloadTexts::ReadFailure(std::int32_t port, std::int32_t code) const
 {
